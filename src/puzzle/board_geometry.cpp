@@ -1,0 +1,3 @@
+#include "puzzle/board_geometry.h"
+
+BoardGeometry boardGeometry;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+// The sizes every part of the play shares, in pixels. The game keeps the one instance up to
+// date; pieces read it to stay on the board, to find their home and to size their shadow.
+struct BoardGeometry {
+  int32_t boardWidth = 800;
+  int32_t boardHeight = 600;
+  int32_t pictureWidth = 640;
+  int32_t pictureHeight = 480;
+  int32_t pictureLeft = 80;
+  int32_t pictureTop = 60;
+  int32_t columns = 2;  // the grid of the puzzle being played
+  int32_t rows = 2;
+
+  static constexpr int32_t kToolbarHeight = 32;
+  static constexpr int32_t kShadowMargin = 16;
+  static constexpr int32_t kMinPictureWidth = 586;
+  static constexpr int32_t kMinPictureHeight = 300;
+
+  int32_t totalPieces() const { return columns * rows; }
+
+  // Centres the picture on the board, truncating toward zero.
+  void centrePicture() {
+    pictureLeft = (boardWidth - pictureWidth) / 2;
+    pictureTop = (boardHeight - pictureHeight) / 2;
+  }
+};
+
+extern BoardGeometry boardGeometry;

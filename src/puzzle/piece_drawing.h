@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+#include "puzzle/pixel_buffer.h"
+
+class Piece;
+
+// The three families of per-group routines, one per orientation each, so that no pixel loop
+// tests the orientation. Each walks the stored mask row by row and steps its destination to
+// the cell's board position for its orientation; clipping is done once per piece.
+using DrawPiecesRoutine = void (*)(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture);
+using ComposeMaskRoutine = void (*)(const Piece& head, int offsetX, int offsetY, PixelBuffer& canvas);
+using MarkOutlineRoutine = void (*)(const Piece& head, uint8_t* map, int x0, int y0, int x1, int y1, int pitch,
+                                    uint8_t bit);
+
+extern const DrawPiecesRoutine drawPiecesRoutines[4];
+extern const DrawPiecesRoutine drawScaledPiecesRoutines[4];
+extern const ComposeMaskRoutine composeMaskRoutines[4];
+extern const MarkOutlineRoutine markOutlineRoutines[4];
