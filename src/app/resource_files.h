@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <QByteArray>
+
+// The start-up package record: a packed 633-byte record at the front of the "JIGSAW" 175
+// resource, followed by the media bytes and the background bitmap's bytes.
+constexpr int kPackageRecordSize = 633;
+
+namespace package_offsets {
+constexpr int kBoardWidth = 0;
+constexpr int kBoardHeight = 4;
+constexpr int kPictureWidth = 8;
+constexpr int kPictureHeight = 12;
+constexpr int kColumns = 16;
+constexpr int kRows = 20;
+constexpr int kGroupCount = 24;
+constexpr int kNodesVariation = 28;
+constexpr int kBossVariation = 32;
+constexpr int kSoundFlag = 36;
+constexpr int kRotationFlag = 37;
+constexpr int kClockFlag = 38;
+constexpr int kSolidBackground = 39;
+constexpr int kTileBackground = 43;
+constexpr int kBackgroundColour = 47;
+constexpr int kMediaName = 57;
+constexpr int kMediaNameSize = 256;
+constexpr int kButtonColour = 313;
+constexpr int kWebAddress = 317;
+constexpr int kWebAddressSize = 40;
+constexpr int kBackgroundName = 357;
+constexpr int kBackgroundNameSize = 260;
+constexpr int kMediaSize = 617;
+constexpr int kMediaOffset = 621;
+constexpr int kBackgroundSize = 625;
+constexpr int kBackgroundOffset = 629;
+}  // namespace package_offsets
+
+// The built-in files that the game opens by name, written into the program folder at start-up
+// and deleted again at exit.
+class ResourceFiles {
+ public:
+  using MessageBox = std::function<void(const std::string& text, const std::string& caption)>;
+  using ResourceLookup = std::function<QByteArray(const char* type, int id)>;
+
+  ResourceFiles() = default;
+  ~ResourceFiles();
+  ResourceFiles(const ResourceFiles&) = delete;
+  ResourceFiles& operator=(const ResourceFiles&) = delete;
+
+  // Writes the package's media and background and the help and skin files into folder (which
+  // ends in "/" or is empty). 1 on success; 0 after the message boxes of a failure.
+  int Extract(const std::string& folder, const ResourceLookup& resources, const MessageBox& messageBox);
+
+  // Deletes the extracted files now (the destructor does it otherwise); safe to call twice.
+  void DeleteExtracted();
+
+  std::string mediaFileName() const;
+  std::string backgroundFileName() const;
+  uint32_t recordU32(int offset) const;
+  uint8_t recordU8(int offset) const { return record[offset]; }
+  std::string recordString(int offset, int size) const;
+
+  int32_t extracted = 0;
+  uint8_t record[kPackageRecordSize] = {};
+
+  static constexpr const char* kHelpFile = "Vorel! Viduvu.html";
+  static constexpr const char* kHelpIndexFile = "Vorel! Viduvu.gid";
+  static constexpr const char* kSkinFile = "kx73.but";
+  static constexpr const char* kBackgroundTempName = "~~~tmp_bmp.bmp";
+
+ private:
+  std::string m_folder;
+};

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <vector>
+
+#include "app/resource_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace o = package_offsets;
+
+void putU32(QByteArray& bytes, int offset, uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+QByteArray package(const std::string& mediaName, const QByteArray& media, const QByteArray& background) {
+  QByteArray bytes(kPackageRecordSize, '\0');
+  putU32(bytes, o::kBoardWidth, 800);
+  putU32(bytes, o::kColumns, 7);
+  std::memcpy(bytes.data() + o::kMediaName, mediaName.data(), mediaName.size());
+  std::memcpy(bytes.data() + o::kBackgroundName, "fon0.bmp", 8);
+  putU32(bytes, o::kMediaSize, media.size());
+  putU32(bytes, o::kMediaOffset, kPackageRecordSize);
+  putU32(bytes, o::kBackgroundSize, background.size());
+  putU32(bytes, o::kBackgroundOffset, kPackageRecordSize + media.size());
+  return bytes + media + background;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Fixture : ::testing::Test {
+  fs::path folder;
+  std::map<std::string, QByteArray> resources;
+  std::vector<std::string> boxes;
+
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("vv-extract-" + std::to_string(getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    resources["HELP171"] = "<html>help</html>";
+    resources["KX73BUT190"] = "skin";
+  }
+  void TearDown() override {
+    chmod(folder.c_str(), 0755);
+    fs::remove_all(folder);
+  }
+  int extract(ResourceFiles& files) {
+    return files.Extract(
+        folder.string() + "/",
+        [&](const char* type, int id) { return resources[std::string(type) + std::to_string(id)]; },
+        [&](const std::string& text, const std::string& caption) { boxes.push_back(caption + ": " + text); });
+  }
+};
+
+TEST_F(Fixture, WritesEveryFileAndDeletesExactlyThoseAtExit) {
+  resources["JIGSAW175"] = package("movie.avi", "MEDIA-BYTES", "");
+  fs::path stranger = folder / "jigsaw.entry";
+  std::ofstream(stranger) << "kept";
+  {
+    ResourceFiles files;
+    ASSERT_EQ(extract(files), 1);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(files.mediaFileName(), "~~tmp~pzk.avi");
+    EXPECT_EQ(files.backgroundFileName(), "~~~tmp_bmp.bmp");
+    EXPECT_EQ(files.recordU32(o::kColumns), 7u);
+    EXPECT_EQ(readFile(folder / "~~tmp~pzk.avi"), "MEDIA-BYTES");
+    EXPECT_TRUE(fs::exists(folder / "~~~tmp_bmp.bmp"));
+    EXPECT_EQ(fs::file_size(folder / "~~~tmp_bmp.bmp"), 0u);
+    EXPECT_EQ(readFile(folder / "Vorel! Viduvu.html"), "<html>help</html>");
+    EXPECT_EQ(readFile(folder / "kx73.but"), "skin");
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"jigsaw.entry"});
+}
+
+TEST_F(Fixture, ShortOrMissingPackageFailsSilently) {
+  for (int size : {0, 1, kPackageRecordSize - 1}) {
+    resources["JIGSAW175"] = QByteArray(size, '\0');
+    ResourceFiles files;
+    EXPECT_EQ(extract(files), 0) << size;
+    EXPECT_EQ(files.extracted, 0);
+  }
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(Fixture, MediaRunningPastThePackageIsAWriteErrorAndLeavesNothing) {
+  QByteArray bytes = package("clip.avi", "12345", "");
+  putU32(bytes, o::kMediaSize, 1000);  // claims more than the package holds
+  resources["JIGSAW175"] = bytes;
+  ResourceFiles files;
+  EXPECT_EQ(extract(files), 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "error: " + folder.string() + "/~~tmp~pzk.avi write error!");
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(Fixture, BackgroundWriteErrorAlsoDeletesTheMedia) {
+  QByteArray bytes = package("clip.avi", "12345", "BM");
+  putU32(bytes, o::kBackgroundOffset, 0x7FFFFFFF);  // offset past the end
+  resources["JIGSAW175"] = bytes;
+  ResourceFiles files;
+  EXPECT_EQ(extract(files), 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "error: " + folder.string() + "/~~~tmp_bmp.bmp write error!");
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(Fixture, UnwritableFolderNamesTheMediaFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  resources["JIGSAW175"] = package("clip.avi", "12345", "");
+  chmod(folder.c_str(), 0555);
+  ResourceFiles files;
+  EXPECT_EQ(extract(files), 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "error: " + folder.string() + "/~~tmp~pzk.avi not writeble");
+}
+
+TEST_F(Fixture, MissingFolderNamesTheMediaFile) {
+  resources["JIGSAW175"] = package("clip.avi", "12345", "");
+  ResourceFiles files;
+  std::vector<std::string> seen;
+  int result = files.Extract(
+      folder.string() + "/no-such-folder/",
+      [&](const char* type, int id) { return resources[std::string(type) + std::to_string(id)]; },
+      [&](const std::string& text, const std::string& caption) { seen.push_back(caption + ": " + text); });
+  EXPECT_EQ(result, 0);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], "error: " + folder.string() + "/no-such-folder/~~tmp~pzk.avi not writeble");
+}
+
+}  // namespace
