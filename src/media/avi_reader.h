@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "puzzle/pixel_buffer.h"
+
+// The PCM format in which AviReader delivers audio: a plain wave format (tag 1).
+struct WaveFormat {
+  uint16_t formatTag = 1;
+  uint16_t channels = 0;
+  uint32_t samplesPerSecond = 0;
+  uint32_t avgBytesPerSecond = 0;
+  uint16_t blockAlign = 0;
+  uint16_t bitsPerSample = 0;
+};
+
+// Reads an AVI file: its first video stream frame by frame as 5-6-5 pixels and its first audio
+// stream as PCM by sample position. PCM audio comes as stored (8 or 16 bits); any other audio is
+// decoded to 16-bit PCM and the wave format then describes that PCM.
+class AviReader {
+ public:
+  AviReader();
+  ~AviReader();
+  AviReader(const AviReader&) = delete;
+  AviReader& operator=(const AviReader&) = delete;
+
+  bool openFile(const char* path);
+  // The bytes must outlive the reader (or the next open).
+  bool openMemory(const uint8_t* data, size_t size);
+  void close();
+
+  bool isOpen() const;
+  int width() const;
+  int height() const;
+  // Frames of the video stream; counted by reading the stream when the container does not say.
+  int frameCount() const;
+
+  // Decodes frame n (0-based) into dest, which must be width() x height() 16-bit pixels.
+  // False when the frame cannot be delivered; dest is then left as it was.
+  bool readFrame(int n, const PixelBuffer& dest);
+
+  bool hasAudio() const;
+  const WaveFormat& audioFormat() const;
+  // Bytes per sample frame (all channels), the unit of the sample positions below.
+  uint32_t audioSampleSize() const;
+  // Length of the audio in samples.
+  uint32_t audioLength() const;
+  // Reads up to count samples from sample `first` into dest (room for destBytes); returns the
+  // bytes written, fewer at the end of the stream or on a decoding error.
+  uint32_t readAudio(uint32_t first, uint32_t count, void* dest, uint32_t destBytes);
+
+ private:
+  struct State;
+  std::unique_ptr<State> m_state;
+};

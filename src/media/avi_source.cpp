@@ -1,0 +1,235 @@
+#include "media/avi_source.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "media/picture_codes.h"
+#include "media/picture_scaling.h"
+
+namespace {
+
+constexpr int32_t kMaxStep = 15;
+constexpr int32_t kFramesPerAudioSecond = 15;
+constexpr int32_t kSlackFrames = 4;
+
+}  // namespace
+
+AviSource::AviSource(VideoSoundOutput* sound) : m_sound(sound) {}
+
+AviSource::~AviSource() {
+  close();
+}
+
+void AviSource::resetState() {
+  m_muteLevel = 0;
+  m_audioReady = 0;
+  m_audioEnded = 1;
+  m_samplesPerSecond = m_bytesPerSecond = m_bufferBytes = m_audioBytes = 0;
+  m_playedBytes = m_readBytes = m_writePosition = m_sampleSize = 0;
+  m_lastDecoded = -1;
+  m_currentFrame = 0;
+  m_step = 1;
+  m_nextFrame = 0;
+  m_currentDraw = &AviSource::drawNothing;
+  m_playDraw = &AviSource::stretchAndAdvance;
+  m_fileOpen = 0;
+  m_playing = 0;
+  m_width = m_height = m_frameCount = 0;
+}
+
+void AviSource::close() {
+  if (m_audioReady && m_soundBuffer) m_soundBuffer->stop();
+  m_soundBuffer.reset();
+  m_audioReady = 0;
+  m_audioEnded = 1;
+  m_surfacePixels.clear();
+  m_surfacePixels.shrink_to_fit();
+  m_videoSurface = PixelBuffer{};
+  m_file.close();
+  resetState();
+}
+
+bool AviSource::open(const char* name) {
+  close();
+  if (!m_file.openFile(name)) return false;
+  m_fileOpen = 1;
+  m_width = m_file.width();
+  m_height = m_file.height();
+  m_frameCount = m_file.frameCount();
+  // A video whose first frame no decoder delivers would never show anything.
+  if (!showFrame(m_currentFrame)) {
+    close();
+    return false;
+  }
+  openAudio();
+  startAudio();
+  return true;
+}
+
+bool AviSource::showFrame(int32_t n) {
+  if (!m_videoSurface.pixels) {
+    m_surfacePixels.assign(static_cast<size_t>(m_width) * m_height, kBlack);
+    m_videoSurface.pixels = reinterpret_cast<uint8_t*>(m_surfacePixels.data());
+    m_videoSurface.width = m_width;
+    m_videoSurface.height = m_height;
+    m_videoSurface.pitch = m_width * 2;
+  }
+  return decodeFrame(n) != 0;
+}
+
+int AviSource::decodeFrame(int32_t n) {
+  if (!m_videoSurface.pixels || !m_fileOpen) return 0;
+  if (n == m_lastDecoded) return 2;
+  if (!m_file.readFrame(n, m_videoSurface)) {
+    m_currentDraw = &AviSource::drawNothing;
+    return 0;
+  }
+  m_lastDecoded = n;
+  m_currentDraw = m_playDraw;
+  return 1;
+}
+
+void AviSource::stretchAndAdvance(const PixelBuffer& destination) {
+  if (m_videoSurface.pixels) scalePixels(destination, m_videoSurface);
+  advance();
+}
+
+void AviSource::advance() {
+  if (!m_playing) return;
+  m_nextFrame = m_currentFrame + m_step;
+  if (m_nextFrame >= m_frameCount) {
+    m_nextFrame = 0;
+    decodeFrame(0);
+    m_currentFrame = 0;
+    m_step = 1;
+    if (m_audioReady) {
+      m_soundBuffer->stop();
+      startAudio();
+    }
+  } else {
+    decodeFrame(m_nextFrame);
+    m_currentFrame = m_nextFrame;
+    if (m_audioReady) refillAudio();
+  }
+  if (m_audioReady && m_bytesPerSecond > 0) {
+    const int64_t expected = static_cast<int64_t>(m_playedBytes) * kFramesPerAudioSecond / m_bytesPerSecond;
+    if (m_nextFrame > expected + kSlackFrames && m_step > 1) --m_step;
+    if (m_nextFrame < expected - kSlackFrames && m_step < kMaxStep) ++m_step;
+  }
+}
+
+void AviSource::openAudio() {
+  if (!m_sound || !m_file.hasAudio()) return;
+  const WaveFormat& format = m_file.audioFormat();
+  m_sampleSize = m_file.audioSampleSize();
+  m_samplesPerSecond = format.samplesPerSecond;
+  m_bytesPerSecond = format.avgBytesPerSecond;
+  if (m_sampleSize == 0 || m_bytesPerSecond == 0 || m_bytesPerSecond > UINT32_MAX / m_bufferSeconds) return;
+  const uint64_t audioBytes = static_cast<uint64_t>(m_file.audioLength()) * m_sampleSize;
+  if (audioBytes > UINT32_MAX) return;
+  m_audioBytes = static_cast<uint32_t>(audioBytes);
+  m_playedBytes = m_readBytes = m_writePosition = 0;
+  m_bufferBytes = m_bufferSeconds * m_bytesPerSecond;
+  m_silenceByte = format.bitsPerSample == 8 ? 0x80 : 0x00;
+  m_soundBuffer = m_sound->createBuffer(format, m_bufferBytes);
+  if (!m_soundBuffer) return;
+  m_audioReady = 1;
+  m_audioEnded = 0;
+}
+
+// Reads the samples that belong at readBytes into a locked region; what the stream no longer
+// covers is silence, so that no stale sound from an earlier pass loops on.
+void AviSource::fillRegion(uint8_t* region, uint32_t bytes) {
+  uint32_t got = 0;
+  if (m_readBytes < m_audioBytes) {
+    got = m_file.readAudio(m_readBytes / m_sampleSize, bytes / m_sampleSize, region, bytes);
+  }
+  if (got < bytes) std::memset(region + got, m_silenceByte, bytes - got);
+  m_readBytes += bytes;
+}
+
+void AviSource::startAudio() {
+  if (!m_audioReady || m_muteLevel != 0) return;
+  m_soundBuffer->setPlayPosition(0);
+  void* first = nullptr;
+  void* second = nullptr;
+  uint32_t firstBytes = 0;
+  uint32_t secondBytes = 0;
+  if (!m_soundBuffer->lock(0, m_bufferBytes, &first, &firstBytes, &second, &secondBytes)) return;
+  // The sound starts again at the whole second in which the next frame lies.
+  const uint64_t start = static_cast<uint64_t>(m_nextFrame / kFramesPerAudioSecond) * m_bytesPerSecond;
+  m_readBytes = static_cast<uint32_t>(std::min<uint64_t>(start, UINT32_MAX));
+  m_playedBytes = m_readBytes;
+  m_writePosition = 0;
+  fillRegion(static_cast<uint8_t*>(first), firstBytes);
+  m_soundBuffer->unlock(first, firstBytes, second, secondBytes);
+  m_audioEnded = 0;
+  m_soundBuffer->playLooping();
+}
+
+void AviSource::refillAudio() {
+  if (m_audioEnded) return;
+  uint32_t cursor = 0;
+  if (!m_soundBuffer->playPosition(&cursor)) return;
+  uint32_t advanceBytes = cursor - m_writePosition;
+  if (cursor < m_writePosition) advanceBytes += m_bufferBytes;
+  if (advanceBytes == 0) return;
+  m_playedBytes += advanceBytes;
+  if (m_playedBytes >= m_audioBytes) {
+    m_audioEnded = 1;
+    m_soundBuffer->stop();
+    return;
+  }
+  void* first = nullptr;
+  void* second = nullptr;
+  uint32_t firstBytes = 0;
+  uint32_t secondBytes = 0;
+  if (!m_soundBuffer->lock(m_writePosition, advanceBytes, &first, &firstBytes, &second, &secondBytes)) return;
+  if (first) fillRegion(static_cast<uint8_t*>(first), firstBytes);
+  if (second) fillRegion(static_cast<uint8_t*>(second), secondBytes);
+  m_soundBuffer->unlock(first, firstBytes, second, secondBytes);
+  m_writePosition += advanceBytes;
+  if (m_writePosition >= m_bufferBytes) m_writePosition -= m_bufferBytes;
+}
+
+void AviSource::command(uint32_t code, uint32_t) {
+  switch (code) {
+    case kPlayOn:
+      m_playing = 1;
+      break;
+    case kPlayOff:
+      m_playing = 0;
+      break;
+    case kSoundOn:
+      if (m_audioReady) {
+        m_step = 1;
+        ++m_muteLevel;
+        startAudio();
+      }
+      break;
+    case kSoundOff:
+      if (m_audioReady) {
+        m_step = 1;
+        if (m_muteLevel == 0) m_soundBuffer->stop();
+        --m_muteLevel;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void AviSource::setMute(int32_t level) {
+  if (!m_audioReady) return;
+  m_muteLevel = level;
+  m_step = 1;
+  if (level == 0) {
+    startAudio();
+  } else {
+    m_soundBuffer->stop();
+  }
+}
+
+void AviSource::preview(uint8_t* dib) const {
+  if (m_videoSurface.pixels) drawPreviewBitmap(dib, m_videoSurface);
+}

@@ -1,0 +1,83 @@
+#include "media/picture_scaling.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+#include "puzzle/pixel.h"
+
+namespace {
+
+constexpr int kPreviewHeaderSize = 40;
+
+int32_t readI32(const uint8_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+void writeU32(uint8_t* p, uint32_t v) {
+  std::memcpy(p, &v, 4);
+}
+
+}  // namespace
+
+void scalePixels(const PixelBuffer& destination, const PixelBuffer& source) {
+  const int dw = destination.width;
+  const int dh = destination.height;
+  const int sw = source.width;
+  const int sh = source.height;
+  if (!destination.pixels || !source.pixels || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  if (dw > kMaxScaledSide || dh > kMaxScaledSide) return;
+  std::array<int32_t, kMaxScaledSide> columns;
+  for (int x = 0; x < dw; ++x)
+    columns[x] = static_cast<int32_t>(static_cast<int64_t>(x) * sw / dw);
+  if (sw == dw) {
+    for (int y = 0; y < dh; ++y) {
+      std::memcpy(destination.row16(y), source.row16(static_cast<int>(static_cast<int64_t>(y) * sh / dh)),
+                  static_cast<size_t>(dw) * 2);
+    }
+    return;
+  }
+  int previousRow = -1;
+  for (int y = 0; y < dh; ++y) {
+    const int sy = static_cast<int>(static_cast<int64_t>(y) * sh / dh);
+    Pixel16* out = destination.row16(y);
+    if (sy == previousRow) {
+      // Enlarging repeats rows: copy the row just made.
+      std::memcpy(out, destination.row16(y - 1), static_cast<size_t>(dw) * 2);
+      continue;
+    }
+    const Pixel16* in = source.row16(sy);
+    for (int x = 0; x < dw; ++x)
+      out[x] = in[columns[x]];
+    previousRow = sy;
+  }
+}
+
+void drawPreviewBitmap(uint8_t* dib, const PixelBuffer& source) {
+  if (!dib || !source.pixels || source.width <= 0 || source.height <= 0) return;
+  const int32_t dw = readI32(dib + 4);
+  const int32_t rawHeight = readI32(dib + 8);
+  if (rawHeight == INT32_MIN) return;
+  const int32_t dh = std::abs(rawHeight);
+  if (dw <= 0 || dh <= 0 || dw > kMaxScaledSide || dh > kMaxScaledSide) return;
+  std::array<int32_t, kMaxScaledSide> columns;
+  for (int x = 0; x < dw; ++x)
+    columns[x] = static_cast<int32_t>(static_cast<int64_t>(source.width) * x / dw);
+  uint8_t* out = dib + kPreviewHeaderSize;
+  for (int y = 0; y < dh; ++y) {
+    const Pixel16* in = source.row16(static_cast<int>(static_cast<int64_t>(source.height) * y / dh));
+    for (int x = 0; x < dw; ++x, out += 4)
+      writeU32(out, pixelToRgb32(in[columns[x]]));
+  }
+}
+
+void writePreviewHeader(uint8_t* dib, int32_t width, int32_t height) {
+  std::memset(dib, 0, kPreviewHeaderSize);
+  writeU32(dib, kPreviewHeaderSize);
+  std::memcpy(dib + 4, &width, 4);
+  std::memcpy(dib + 8, &height, 4);
+  dib[12] = 1;
+  dib[14] = 32;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+#include "puzzle/pixel_buffer.h"
+
+// Largest side of a scaled destination: both position tables hold this many entries.
+constexpr int kMaxScaledSide = 2000;
+
+// Nearest-neighbour resize of the whole 16-bit source onto the whole 16-bit destination:
+// destination pixel (x, y) takes source pixel (x * sw / dw, y * sh / dh). Destinations larger
+// than kMaxScaledSide on either side, and empty buffers, are left alone.
+void scalePixels(const PixelBuffer& destination, const PixelBuffer& source);
+
+// The caller-owned preview: a 40-byte bitmap header followed directly by 32-bit pixels.
+// Scales the source into it row after row in source order (the top source row first), each
+// pixel as pixelToRgb32. A bitmap wider or taller than kMaxScaledSide stays untouched.
+void drawPreviewBitmap(uint8_t* dib, const PixelBuffer& source);
+
+// Fills the first 40 bytes of a preview bitmap: header size, width, height, 1 plane, 32 bits.
+void writePreviewHeader(uint8_t* dib, int32_t width, int32_t height);

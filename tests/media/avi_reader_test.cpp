@@ -1,0 +1,166 @@
+#include "media/avi_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "media_fixtures.h"
+
+namespace {
+
+const std::string kMotion = "-f lavfi -i testsrc=size=64x48:rate=15 ";
+const std::string kTone = "-f lavfi -i sine=frequency=440:sample_rate=11025 ";
+
+struct CodecCase {
+  const char* name;
+  std::string arguments;
+  uint16_t channels;
+  uint16_t bits;
+};
+
+std::vector<CodecCase> codecCases() {
+  return {
+      {"msvideo1_u8.avi", kMotion + kTone + "-t 2 -c:v msvideo1 -c:a pcm_u8", 1, 8},
+      {"cinepak_s16.avi", kMotion + kTone + "-t 2 -c:v cinepak -c:a pcm_s16le -ac 2", 2, 16},
+      {"mjpeg_adpcm.avi", kMotion + kTone + "-t 2 -c:v mjpeg -c:a adpcm_ms", 1, 16},
+      {"mpeg4_mp3.avi", kMotion + kTone + "-t 2 -c:v mpeg4 -g 10 -c:a libmp3lame", 1, 16},
+      {"pal8_u8.avi", kMotion + kTone + "-t 2 -c:v rawvideo -pix_fmt pal8 -c:a pcm_u8", 1, 8},
+  };
+}
+
+std::vector<Pixel16> frameAt(AviReader& reader, int n) {
+  OwnedBuffer out(reader.width(), reader.height(), 0x5555);
+  if (!reader.readFrame(n, out.buffer)) return {};
+  return out.storage;
+}
+
+class AviCodecs : public ::testing::TestWithParam<CodecCase> {};
+
+// Frames reached by seeking backwards and jumping ahead equal the ones decoded in order, and the
+// sound read at scattered positions equals the sound read from the start.
+TEST_P(AviCodecs, RandomAccessMatchesSequentialDecoding) {
+  const CodecCase& c = GetParam();
+  const std::string path = makeWithFfmpeg(c.name, c.arguments);
+  ASSERT_FALSE(path.empty());
+  AviReader reader;
+  ASSERT_TRUE(reader.openFile(path.c_str()));
+  EXPECT_EQ(reader.width(), 64);
+  EXPECT_EQ(reader.height(), 48);
+  const int count = reader.frameCount();
+  ASSERT_NEAR(count, 30, 2);
+
+  std::vector<std::vector<Pixel16>> frames;
+  for (int n = 0; n < count; ++n) {
+    frames.push_back(frameAt(reader, n));
+    ASSERT_FALSE(frames.back().empty()) << "frame " << n;
+  }
+  EXPECT_NE(frames[0], frames[15]);
+  for (int n : {29, 3, 17, 16, 0, 28, 1})
+    EXPECT_EQ(frameAt(reader, n), frames[n]) << "frame " << n;
+  EXPECT_TRUE(frameAt(reader, count).empty());
+  EXPECT_TRUE(frameAt(reader, -1).empty());
+
+  ASSERT_TRUE(reader.hasAudio());
+  const WaveFormat& wave = reader.audioFormat();
+  EXPECT_EQ(wave.formatTag, 1);
+  EXPECT_EQ(wave.channels, c.channels);
+  EXPECT_EQ(wave.bitsPerSample, c.bits);
+  EXPECT_EQ(wave.samplesPerSecond, 11025u);
+  EXPECT_EQ(reader.audioSampleSize(), c.channels * c.bits / 8u);
+  EXPECT_EQ(wave.avgBytesPerSecond, 11025u * reader.audioSampleSize());
+  EXPECT_NEAR(static_cast<double>(reader.audioLength()), 22050.0, 2000.0);
+
+  const uint32_t size = reader.audioSampleSize();
+  const uint32_t length = reader.audioLength();
+  std::vector<uint8_t> whole(static_cast<size_t>(length) * size);
+  uint32_t got = 0;
+  while (got < whole.size()) {
+    const uint32_t n = reader.readAudio(got / size, 1000, whole.data() + got, whole.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  EXPECT_GT(got, whole.size() * 9 / 10);
+  for (uint32_t first : {11025u, 100u, 20000u, 0u, 5513u}) {
+    if (first + 500 > got / size) continue;
+    std::vector<uint8_t> part(500 * size);
+    ASSERT_EQ(reader.readAudio(first, 500, part.data(), part.size()), part.size()) << first;
+    EXPECT_EQ(0, std::memcmp(part.data(), whole.data() + first * size, part.size())) << first;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, AviCodecs, ::testing::ValuesIn(codecCases()),
+                         [](const auto& test) { return std::string(test.param.name).substr(0, 6); });
+
+TEST(AviReader, ConvertsColoursToRgb565AtOddSizes) {
+  struct Case {
+    const char* name;
+    const char* format;
+    Pixel16 expected;
+  };
+  for (const Case& c : {Case{"red_bgr24.avi", "bgr24", 0xF800}, Case{"blue_pal8.avi", "pal8", 0x001F},
+                        Case{"green_rgb24.avi", "rgb24", 0x07E0}}) {
+    const std::string color = std::string(c.expected == 0xF800   ? "red"
+                                          : c.expected == 0x001F ? "blue"
+                                                                 : "lime");
+    const std::string path = makeWithFfmpeg(
+        c.name, "-f lavfi -i color=c=" + color +
+                    ":size=32x16:rate=15 -t 1 -vf scale=33:17 -c:v rawvideo -pix_fmt " + c.format);
+    ASSERT_FALSE(path.empty()) << c.name;
+    AviReader reader;
+    ASSERT_TRUE(reader.openFile(path.c_str())) << c.name;
+    EXPECT_EQ(reader.width(), 33);
+    EXPECT_EQ(reader.height(), 17);
+    EXPECT_FALSE(reader.hasAudio());
+    const std::vector<Pixel16> frame = frameAt(reader, 7);
+    ASSERT_EQ(frame.size(), 33u * 17u);
+    for (Pixel16 p : frame)
+      ASSERT_EQ(p, c.expected) << c.name;
+  }
+}
+
+TEST(AviReader, RefusesWhatIsNoVideo) {
+  AviReader reader;
+  EXPECT_FALSE(reader.openFile("/nonexistent/clip.avi"));
+  EXPECT_FALSE(reader.openFile(""));
+  const std::string empty = fixtureDir() + "/empty.avi";
+  writeFileBytes(empty, {});
+  EXPECT_FALSE(reader.openFile(empty.c_str()));
+  const std::string wav = makeWithFfmpeg("tone.avi", kTone + "-t 1 -c:a pcm_u8");
+  ASSERT_FALSE(wav.empty());
+  EXPECT_FALSE(reader.openFile(wav.c_str()));
+  EXPECT_FALSE(reader.isOpen());
+  EXPECT_EQ(reader.width(), 0);
+  const uint8_t garbage[64] = {'R', 'I', 'F', 'F', 1, 2, 3, 4, 'A', 'V', 'I', ' '};
+  EXPECT_FALSE(reader.openMemory(garbage, sizeof garbage));
+}
+
+// A file cut at any byte opens or fails cleanly; what opens delivers what it still holds. A cut
+// file has lost its index, so its frames are counted.
+TEST(AviReader, FilesCutShortStayUsable) {
+  const std::string path = makeWithFfmpeg("msvideo1_u8.avi", codecCases()[0].arguments);
+  ASSERT_FALSE(path.empty());
+  const std::vector<uint8_t> bytes = readFileBytes(path);
+  ASSERT_GT(bytes.size(), 4000u);
+  for (size_t cut :
+       {size_t{12}, size_t{200}, size_t{1000}, bytes.size() / 3, bytes.size() / 2, bytes.size() - 40}) {
+    AviReader reader;
+    if (!reader.openMemory(bytes.data(), cut)) continue;
+    EXPECT_GT(reader.frameCount(), 0) << cut;
+    EXPECT_LE(reader.frameCount(), 30) << cut;
+    OwnedBuffer out(reader.width(), reader.height());
+    EXPECT_TRUE(reader.readFrame(0, out.buffer)) << cut;
+    EXPECT_TRUE(reader.readFrame(reader.frameCount() - 1, out.buffer)) << cut;
+    EXPECT_TRUE(reader.readFrame(0, out.buffer)) << cut;
+    std::vector<uint8_t> sound(4096);
+    reader.readAudio(0, 4096, sound.data(), sound.size());
+    reader.readAudio(20000, 4096, sound.data(), sound.size());
+  }
+  AviReader whole;
+  ASSERT_TRUE(whole.openMemory(bytes.data(), bytes.size()));
+  EXPECT_EQ(whole.frameCount(), 30);
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+#include "media/avi_source.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fake_video_sound.h"
+#include "media/picture_codes.h"
+#include "media_fixtures.h"
+
+namespace {
+
+// 200 frames at 15 a second, with 8-bit sound at 8000 bytes a second for its whole length.
+std::string videoWithSound() {
+  return makeWithFfmpeg("long_u8.avi",
+                        "-f lavfi -i testsrc=size=32x24:rate=15 -f lavfi -i sine=sample_rate=8000 "
+                        "-frames:v 200 -t 13.34 -c:v msvideo1 -c:a pcm_u8");
+}
+
+std::string silentVideo() {
+  return makeWithFfmpeg("silent100.avi",
+                        "-f lavfi -i testsrc=size=32x24:rate=15 -frames:v 100 -c:v msvideo1");
+}
+
+TEST(AviSource, SilentVideoAdvancesOneFramePerTickAndLoops) {
+  const std::string path = silentVideo();
+  ASSERT_FALSE(path.empty());
+  FakeSoundOutput sound;
+  AviSource video(&sound);
+  ASSERT_TRUE(video.open(path.c_str()));
+  EXPECT_EQ(video.frameCount(), 100);
+  EXPECT_FALSE(video.audioReady());
+  EXPECT_EQ(sound.last, nullptr);
+  video.setPlaying(true);
+  OwnedBuffer picture(32, 24);
+  for (int tick = 1; tick <= 99; ++tick) {
+    video.draw(picture.buffer);
+    ASSERT_EQ(video.currentFrame(), tick);
+    ASSERT_EQ(video.step(), 1);
+  }
+  // The tick that shows frame 99 decodes frame 0; the next one shows it.
+  video.draw(picture.buffer);
+  EXPECT_EQ(video.currentFrame(), 0);
+  OwnedBuffer first(32, 24);
+  AviReader reader;
+  ASSERT_TRUE(reader.openFile(path.c_str()));
+  ASSERT_TRUE(reader.readFrame(0, first.buffer));
+  video.draw(picture.buffer);
+  EXPECT_EQ(picture.storage, first.storage);
+}
+
+TEST(AviSource, PausedVideoKeepsDrawingTheSameFrame) {
+  const std::string path = silentVideo();
+  AviSource video(nullptr);
+  ASSERT_TRUE(video.open(path.c_str()));
+  OwnedBuffer a(32, 24), b(32, 24);
+  video.draw(a.buffer);
+  video.draw(b.buffer);
+  EXPECT_EQ(video.currentFrame(), 0);
+  EXPECT_EQ(a.storage, b.storage);
+  video.command(kPlayOn, 0);
+  video.draw(a.buffer);
+  video.command(kPlayOff, 0);
+  video.draw(a.buffer);
+  video.draw(b.buffer);
+  EXPECT_EQ(video.currentFrame(), 1);
+  EXPECT_EQ(a.storage, b.storage);
+}
+
+TEST(AviSource, StretchesTheFrameToAnyPictureSize) {
+  const std::string path =
+      makeWithFfmpeg("red12.avi", "-f lavfi -i color=c=red:size=12x8:rate=15 -t 1 -c:v msvideo1");
+  ASSERT_FALSE(path.empty());
+  AviSource video(nullptr);
+  ASSERT_TRUE(video.open(path.c_str()));
+  for (auto [w, h] : {std::pair{1, 1}, std::pair{7, 5}, std::pair{640, 480}, std::pair{33, 100}}) {
+    OwnedBuffer picture(w, h, 0);
+    video.draw(picture.buffer);
+    for (Pixel16 p : picture.storage)
+      ASSERT_EQ(p & 0xF800, 0xF800) << w << "x" << h;
+  }
+}
+
+TEST(AviSource, StepFollowsTheSoundClock) {
+  const std::string path = videoWithSound();
+  ASSERT_FALSE(path.empty());
+  FakeSoundOutput sound;
+  AviSource video(&sound);
+  ASSERT_TRUE(video.open(path.c_str()));
+  ASSERT_TRUE(video.audioReady());
+  ASSERT_NE(sound.last, nullptr);
+  EXPECT_EQ(video.bytesPerSecond(), 8000u);
+  EXPECT_EQ(sound.last->size(), 5u * 8000u);
+  EXPECT_TRUE(sound.last->playing);
+  video.setPlaying(true);
+  OwnedBuffer picture(32, 24);
+
+  // The sound runs a second per tick: the picture lags, and the step grows by one a tick to 15.
+  int previous = 1;
+  for (int tick = 0; tick < 40 && video.currentFrame() + video.step() < video.frameCount(); ++tick) {
+    sound.last->play(8000);
+    video.draw(picture.buffer);
+    EXPECT_LE(video.step() - previous, 1);
+    previous = video.step();
+  }
+  EXPECT_EQ(previous, 15);
+
+  // Restart from the loop, then stall the sound: the step falls back to 1.
+  while (video.currentFrame() != 0) {
+    sound.last->play(8000);
+    video.draw(picture.buffer);
+  }
+  EXPECT_EQ(video.step(), 1);
+  for (int tick = 0; tick < 10; ++tick) {
+    sound.last->play(8000 * 3 / 15);
+    video.draw(picture.buffer);
+  }
+  EXPECT_GT(video.step(), 1);
+  for (int tick = 0; tick < 20; ++tick)
+    video.draw(picture.buffer);
+  EXPECT_EQ(video.step(), 1);
+}
+
+TEST(AviSource, SoundComesBackAtTheWholeSecondOfTheNextFrame) {
+  const std::string path = videoWithSound();
+  FakeSoundOutput sound;
+  AviSource video(&sound);
+  ASSERT_TRUE(video.open(path.c_str()));
+  ASSERT_TRUE(video.audioReady());
+  video.setPlaying(true);
+  OwnedBuffer picture(32, 24);
+  while (video.nextFrame() < 40) {
+    sound.last->play(8000 / 15);
+    video.draw(picture.buffer);
+  }
+  ASSERT_EQ(video.nextFrame(), 40);
+  video.command(kSoundOff, 0);
+  EXPECT_FALSE(sound.last->playing);
+  EXPECT_EQ(video.muteLevel(), -1);
+  video.command(kSoundOn, 0);
+  EXPECT_EQ(video.muteLevel(), 0);
+  EXPECT_TRUE(sound.last->playing);
+  EXPECT_EQ(video.readBytes(), 2u * 8000u + 5u * 8000u);
+  EXPECT_EQ(video.playedBytes(), 2u * 8000u);
+  // The buffer now starts with the sound of frame 30.
+  AviReader reader;
+  ASSERT_TRUE(reader.openFile(path.c_str()));
+  std::vector<uint8_t> expected(64);
+  ASSERT_EQ(reader.readAudio(16000, 64, expected.data(), 64), 64u);
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), sound.last->bytes.begin()));
+  sound.last->play(8000 / 15);
+  video.draw(picture.buffer);
+  EXPECT_EQ(video.step(), 1);
+}
+
+TEST(AviSource, SoundShorterThanThePictureEndsAndReturnsAtTheLoop) {
+  const std::string path =
+      makeWithFfmpeg("short_sound.avi",
+                     "-f lavfi -i testsrc=size=32x24:rate=15 -f lavfi -i sine=sample_rate=8000:duration=1 "
+                     "-frames:v 45 -c:v msvideo1 -c:a pcm_u8");
+  ASSERT_FALSE(path.empty());
+  FakeSoundOutput sound;
+  AviSource video(&sound);
+  ASSERT_TRUE(video.open(path.c_str()));
+  ASSERT_TRUE(video.audioReady());
+  video.setPlaying(true);
+  OwnedBuffer picture(32, 24);
+  // The second half of the five-second buffer holds silence, not samples from elsewhere.
+  EXPECT_EQ(sound.last->bytes[4 * 8000], 0x80);
+  for (int tick = 0; tick < 30; ++tick) {
+    sound.last->play(8000 / 15);
+    video.draw(picture.buffer);
+  }
+  EXPECT_TRUE(video.audioEnded());
+  EXPECT_FALSE(sound.last->playing);
+  const int startsBefore = sound.last->starts;
+  while (video.currentFrame() != 0)
+    video.draw(picture.buffer);
+  EXPECT_FALSE(video.audioEnded());
+  EXPECT_TRUE(sound.last->playing);
+  EXPECT_EQ(sound.last->starts, startsBefore + 1);
+  EXPECT_EQ(video.readBytes(), video.bytesPerSecond() * 5);
+}
+
+TEST(AviSource, MutedVideoStaysSilentUntilSoundIsAllowed) {
+  const std::string path = videoWithSound();
+  FakeSoundOutput sound;
+  AviSource video(&sound);
+  ASSERT_TRUE(video.open(path.c_str()));
+  video.setMute(-1);
+  EXPECT_FALSE(sound.last->playing);
+  video.setMute(0);
+  EXPECT_TRUE(sound.last->playing);
+  video.close();
+  EXPECT_EQ(video.width(), 0);
+  EXPECT_FALSE(video.audioReady());
+}
+
+}  // namespace
