@@ -1,0 +1,262 @@
+#include "platform/display.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int kMaxSide = 32767;
+// Far beyond any board or picture; keeps a size read from a file from asking for gigabytes.
+constexpr int64_t kMaxSurfaceBytes = int64_t{1} << 28;
+
+constexpr std::array<uint8_t, 4> kRedLevels{0, 85, 170, 255};
+constexpr std::array<uint8_t, 8> kLevels{0, 36, 73, 109, 146, 182, 219, 255};
+
+}  // namespace
+
+struct Display::Surface {
+  std::unique_ptr<uint8_t[]> storage;
+  QImage view;
+  std::unique_ptr<QPainter> painter;
+  PixelBuffer buffer;
+};
+
+Display::Display() {
+  // The channel table and the half-brightness mask of the 5-6-5 format are constants of the
+  // pixel layer; only the palette of 8-bit desktops is built here.
+  for (int r = 0; r < 4; ++r) {
+    for (int g = 0; g < 8; ++g) {
+      for (int b = 0; b < 8; ++b) {
+        m_paletteEntries[r * 64 + g * 8 + b] = qRgb(kRedLevels[r], kLevels[g], kLevels[b]);
+      }
+    }
+  }
+}
+
+Display::~Display() {
+  releaseScreen();
+  releaseFrameBuffer();
+  m_images.clear();
+  m_ready = false;
+}
+
+std::unique_ptr<Display::Surface> Display::makeSurface(int width, int height, int bitsPerPixel) {
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+  const int pitch = (width + 3) / 4 * (bitsPerPixel == 16 ? 8 : 4);
+  const int64_t bytes = int64_t{pitch} * height;
+  if (bytes > kMaxSurfaceBytes) return nullptr;
+  auto surface = std::make_unique<Surface>();
+  surface->storage.reset(new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]);
+  if (!surface->storage) return nullptr;
+  std::memset(surface->storage.get(), 0, static_cast<size_t>(bytes));
+  PixelBuffer& b = surface->buffer;
+  b.surface = surface.get();
+  b.pixels = surface->storage.get();
+  b.width = width;
+  b.height = height;
+  b.pitch = pitch;
+  b.bitsPerPixel = bitsPerPixel;
+  surface->view = QImage(b.pixels, width, height, pitch,
+                         bitsPerPixel == 16 ? QImage::Format_RGB16 : QImage::Format_Indexed8);
+  return surface;
+}
+
+bool Display::init(PresentTarget* window, int width, int height) {
+  releaseScreen();
+  releaseFrameBuffer();
+  m_ready = false;
+  m_width = width;
+  m_height = height;
+  if (!window || !prepareScreen(window)) return false;
+  if (!createFrameBuffer()) {
+    releaseScreen();
+    return false;
+  }
+  m_ready = true;
+  return true;
+}
+
+void Display::resize(PresentTarget* window, int width, int height) {
+  if (width == m_width && height == m_height) return;
+  m_width = width;
+  m_height = height;
+  m_ready = false;
+  if (!window) window = m_window;
+  releaseScreen();
+  releaseFrameBuffer();
+  if (!window || !prepareScreen(window)) return;
+  if (!createFrameBuffer()) {
+    releaseScreen();
+    return;
+  }
+  m_ready = true;
+}
+
+bool Display::prepareScreen(PresentTarget* window) {
+  m_window = window;
+  if (window->screenDepth() == 8) {
+    m_indexBuffer = makeSurface(m_width, m_height, 8);
+    if (!m_indexBuffer) {
+      m_window = nullptr;
+      return false;
+    }
+    m_indexBuffer->view.setColorTable(QList<QRgb>(m_paletteEntries.begin(), m_paletteEntries.end()));
+    m_present = &Display::presentIndexed;
+  } else {
+    m_present = &Display::presentDirect;
+  }
+  return true;
+}
+
+void Display::releaseScreen() {
+  if (m_window) m_window->forgetFrame();
+  if (m_indexBuffer) {
+    m_indexBuffer->painter.reset();
+    m_indexBuffer.reset();
+  }
+  m_window = nullptr;
+}
+
+bool Display::createFrameBuffer() {
+  m_frame = makeSurface(m_width, m_height, 16);
+  if (!m_frame) return false;
+  m_frameBuffer = m_frame->buffer;
+  return true;
+}
+
+void Display::releaseFrameBuffer() {
+  if (m_window) m_window->forgetFrame();
+  if (m_frame) m_frame->painter.reset();
+  m_frame.reset();
+  m_frameBuffer = PixelBuffer{};
+}
+
+bool Display::present() {
+  if (!m_ready) return false;
+  (this->*m_present)();
+  return true;
+}
+
+void Display::presentDirect() {
+  m_window->showFrame(m_frame->view);
+}
+
+void Display::presentIndexed() {
+  const PixelBuffer& source = m_frame->buffer;
+  const PixelBuffer& target = m_indexBuffer->buffer;
+  for (int y = 0; y < m_height; ++y) {
+    const Pixel16* from = source.row16(y);
+    uint8_t* to = target.row8(y);
+    for (int x = 0; x < m_width; ++x)
+      to[x] = paletteIndex(from[x]);
+  }
+  m_window->showFrame(m_indexBuffer->view);
+}
+
+PixelBuffer* Display::createImage(int width, int height) {
+  auto surface = makeSurface(width, height, 16);
+  if (!surface) return nullptr;
+  PixelBuffer* buffer = &surface->buffer;
+  m_images.push_back(std::move(surface));
+  return buffer;
+}
+
+void Display::destroyImage(PixelBuffer* image) {
+  auto it = std::find_if(m_images.begin(), m_images.end(),
+                         [image](const std::unique_ptr<Surface>& s) { return &s->buffer == image; });
+  if (it == m_images.end()) return;
+  (*it)->painter.reset();
+  m_images.erase(it);
+}
+
+QPainter* Display::borrowPainter(PixelBuffer* image) {
+  if (!image || !image->surface) return nullptr;
+  auto* surface = static_cast<Surface*>(image->surface);
+  if (!surface->painter) surface->painter = std::make_unique<QPainter>(&surface->view);
+  image->deviceContext = surface->painter.get();
+  return surface->painter.get();
+}
+
+void Display::returnPainter(PixelBuffer* image) {
+  if (!image || !image->surface) return;
+  static_cast<Surface*>(image->surface)->painter.reset();
+  image->deviceContext = nullptr;
+}
+
+QImage Display::imageView(const PixelBuffer& buffer) {
+  if (!buffer.pixels || buffer.bitsPerPixel != 16 || buffer.width <= 0 || buffer.height <= 0) return {};
+  return QImage(buffer.pixels, buffer.width, buffer.height, buffer.pitch, QImage::Format_RGB16);
+}
+
+void Display::fillImage(PixelBuffer* image, Pixel16 value) {
+  if (!image || !image->pixels) return;
+  for (int y = 0; y < image->height; ++y)
+    std::fill_n(image->row16(y), image->width, value);
+}
+
+void Display::copyImage(PixelBuffer* destination, int x, int y, const PixelBuffer* source) {
+  if (!destination || !source || !destination->pixels || !source->pixels) return;
+  // Callers place sources that fit; the cut keeps a wrong size from writing outside the buffer.
+  const int left = std::max(0, -x);
+  const int top = std::max(0, -y);
+  const int right = std::min(source->width, destination->width - x);
+  const int bottom = std::min(source->height, destination->height - y);
+  if (left >= right || top >= bottom) return;
+  const size_t bytes = static_cast<size_t>(right - left) * sizeof(Pixel16);
+  for (int row = top; row < bottom; ++row) {
+    std::memcpy(destination->row16(y + row) + x + left, source->row16(row) + left, bytes);
+  }
+}
+
+void Display::darkenRect(int x1, int y1, int x2, int y2) {
+  if (!m_frameBuffer.pixels) return;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  if (x1 >= m_frameBuffer.width || x2 < 0 || y1 >= m_frameBuffer.height || y2 < 0) return;
+  x2 = std::min(x2, m_frameBuffer.width - 1);
+  y2 = std::min(y2, m_frameBuffer.height - 1);
+  for (int y = y1; y <= y2; ++y) {
+    Pixel16* row = m_frameBuffer.row16(y);
+    for (int x = x1; x <= x2; ++x)
+      row[x] = darkenPixel(row[x]);
+  }
+}
+
+void Display::tileImage(PixelBuffer* destination, const PixelBuffer* source) {
+  if (!destination || !source || !destination->pixels || !source->pixels) return;
+  if (source->width <= 0 || source->height <= 0) return;
+  for (int y = 0; y < destination->height; ++y) {
+    const Pixel16* from = source->row16(y % source->height);
+    Pixel16* to = destination->row16(y);
+    int x = 0;
+    for (; x + source->width <= destination->width; x += source->width) {
+      std::memcpy(to + x, from, static_cast<size_t>(source->width) * sizeof(Pixel16));
+    }
+    std::memcpy(to + x, from, static_cast<size_t>(destination->width - x) * sizeof(Pixel16));
+  }
+}
+
+void Display::scaleImage(PixelBuffer* destination, const PixelBuffer* source) {
+  if (!destination || !source || !destination->pixels || !source->pixels) return;
+  const int dw = destination->width;
+  const int dh = destination->height;
+  const int sw = source->width;
+  const int sh = source->height;
+  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  // The column table grows with the widest destination seen and is kept, so scaling a video
+  // frame every tick allocates nothing.
+  if (m_columnTable.size() < static_cast<size_t>(dw)) m_columnTable.resize(dw);
+  uint32_t* columns = m_columnTable.data();
+  for (int x = 0; x < dw; ++x)
+    columns[x] = static_cast<uint32_t>(int64_t{x} * sw / dw);
+  for (int y = 0; y < dh; ++y) {
+    const Pixel16* from = source->row16(static_cast<int>(int64_t{y} * sh / dh));
+    Pixel16* to = destination->row16(y);
+    for (int x = 0; x < dw; ++x)
+      to[x] = from[columns[x]];
+  }
+}

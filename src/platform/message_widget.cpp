@@ -1,0 +1,199 @@
+#include "platform/message_widget.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include "platform/virtual_key.h"
+
+namespace {
+
+const QEvent::Type kPostedMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+class PostedMessage : public QEvent {
+ public:
+  explicit PostedMessage(const Message& message) : QEvent(kPostedMessageEvent), m_message(message) {}
+  const Message& message() const { return m_message; }
+
+ private:
+  Message m_message;
+};
+
+}  // namespace
+
+MessageWidget::Procedure MessageWidget::s_procedure;
+MessageWidget::LoopHook MessageWidget::s_loopHook;
+MessageWidget* MessageWidget::s_capture = nullptr;
+int MessageWidget::s_paintDepth = 0;
+
+MessageWidget::MessageWidget(QWidget* parent, int controlId) : QWidget(parent), m_controlId(controlId) {
+  setMouseTracking(true);
+}
+
+MessageWidget::~MessageWidget() {
+  if (s_capture == this) s_capture = nullptr;
+}
+
+void MessageWidget::setSharedProcedure(Procedure procedure) {
+  s_procedure = std::move(procedure);
+}
+void MessageWidget::setLoopHook(LoopHook hook) {
+  s_loopHook = std::move(hook);
+}
+
+intptr_t MessageWidget::sendMessage(MessageWidget* window, const Message& message) {
+  return window ? window->windowProcedure(message) : 0;
+}
+
+void MessageWidget::postMessage(MessageWidget* window, const Message& message) {
+  if (window) QCoreApplication::postEvent(window, new PostedMessage(message));
+}
+
+void MessageWidget::postQuitMessage(int code) {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+}
+
+intptr_t MessageWidget::windowProcedure(const Message& message) {
+  if (s_procedure) return s_procedure(*this, message);
+  return defaultProcedure(message);
+}
+
+intptr_t MessageWidget::defaultProcedure(const Message& message) {
+  if (message.kind == kMsgClose) destroyWindow();
+  return 0;
+}
+
+intptr_t MessageWidget::dispatch(const Message& message) {
+  if (s_loopHook) s_loopHook(*this, message);
+  return windowProcedure(message);
+}
+
+void MessageWidget::destroyWindow() {
+  if (m_destroyed) return;
+  m_destroyed = true;
+  for (auto& [id, timer] : m_timers)
+    timer->stop();
+  windowProcedure(Message{kMsgDestroy, 0, 0});
+  hide();
+}
+
+void MessageWidget::setTimer(uintptr_t id, int periodMs) {
+  QTimer*& timer = m_timers[id];
+  if (!timer) {
+    timer = new QTimer(this);
+    timer->setTimerType(Qt::PreciseTimer);
+    connect(timer, &QTimer::timeout, this, [this, id] { dispatch(Message{kMsgTimer, id, 0}); });
+  }
+  timer->start(periodMs);
+}
+
+void MessageWidget::killTimer(uintptr_t id) {
+  auto it = m_timers.find(id);
+  if (it == m_timers.end()) return;
+  it->second->stop();
+  it->second->deleteLater();
+  m_timers.erase(it);
+}
+
+void MessageWidget::setCapture() {
+  if (s_capture == this) return;
+  MessageWidget* previous = s_capture;
+  s_capture = this;
+  if (previous) {
+    previous->releaseMouse();
+    previous->windowProcedure(Message{kMsgCaptureLost, 0, reinterpret_cast<intptr_t>(this)});
+  }
+  grabMouse();
+}
+
+void MessageWidget::releaseCapture() {
+  MessageWidget* holder = s_capture;
+  if (!holder) return;
+  s_capture = nullptr;
+  holder->releaseMouse();
+  holder->windowProcedure(Message{kMsgCaptureLost, 0, 0});
+}
+
+bool MessageWidget::event(QEvent* event) {
+  if (event->type() == kPostedMessageEvent) {
+    dispatch(static_cast<PostedMessage*>(event)->message());
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+intptr_t MessageWidget::mouseParameters(QMouseEvent* event, Message* message) {
+  uintptr_t held = 0;
+  if (event->buttons() & Qt::LeftButton) held |= kMouseLeftHeld;
+  if (event->buttons() & Qt::RightButton) held |= kMouseRightHeld;
+  if (event->modifiers() & Qt::ShiftModifier) held |= kMouseShiftHeld;
+  if (event->modifiers() & Qt::ControlModifier) held |= kMouseControlHeld;
+  const QPoint p = event->position().toPoint();
+  message->first = held;
+  message->second = packPoint(p.x(), p.y());
+  return message->second;
+}
+
+void MessageWidget::mouseMoveEvent(QMouseEvent* event) {
+  Message message{kMsgMouseMove, 0, 0};
+  mouseParameters(event, &message);
+  dispatch(message);
+}
+
+void MessageWidget::mousePressEvent(QMouseEvent* event) {
+  Message message{0, 0, 0};
+  if (event->button() == Qt::LeftButton) {
+    message.kind = kMsgLeftButtonDown;
+  } else if (event->button() == Qt::RightButton) {
+    message.kind = kMsgRightButtonDown;
+  } else {
+    return;
+  }
+  mouseParameters(event, &message);
+  dispatch(message);
+}
+
+// The game's windows take no double clicks: the second press is a plain button-down.
+void MessageWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  mousePressEvent(event);
+}
+
+void MessageWidget::mouseReleaseEvent(QMouseEvent* event) {
+  Message message{0, 0, 0};
+  if (event->button() == Qt::LeftButton) {
+    message.kind = kMsgLeftButtonUp;
+  } else if (event->button() == Qt::RightButton) {
+    message.kind = kMsgRightButtonUp;
+  } else {
+    return;
+  }
+  mouseParameters(event, &message);
+  dispatch(message);
+}
+
+void MessageWidget::keyPressEvent(QKeyEvent* event) {
+  const uint32_t key = virtualKeyFromQt(event->key(), event->modifiers() & Qt::KeypadModifier);
+  if (key == 0) return QWidget::keyPressEvent(event);
+  dispatch(Message{kMsgKeyDown, key, 1 | (event->isAutoRepeat() ? kKeyWasDown : 0)});
+}
+
+void MessageWidget::keyReleaseEvent(QKeyEvent* event) {
+  const uint32_t key = virtualKeyFromQt(event->key(), event->modifiers() & Qt::KeypadModifier);
+  // A held key repeats its key-down only.
+  if (key == 0 || event->isAutoRepeat()) return QWidget::keyReleaseEvent(event);
+  dispatch(Message{kMsgKeyUp, key, 1 | kKeyWasDown});
+}
+
+void MessageWidget::paintEvent(QPaintEvent*) {
+  PaintScope scope;
+  dispatch(Message{kMsgPaint, 0, 0});
+}
+
+void MessageWidget::closeEvent(QCloseEvent* event) {
+  // The procedure decides: the default one destroys the window.
+  event->ignore();
+  dispatch(Message{kMsgClose, 0, 0});
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QImage>
+
+#include "platform/message_widget.h"
+#include "platform/present_target.h"
+
+// The board window (control id 1): its client coordinates are board coordinates. It shows the
+// display's frames at (0, 0) and is never erased; its own paint requests repaint the last frame
+// before they reach the procedure.
+class PlayArea : public MessageWidget, public PresentTarget {
+ public:
+  static constexpr int kControlId = 1;
+  static constexpr uintptr_t kTickTimer = 1;
+  static constexpr int kTickMs = 66;
+
+  explicit PlayArea(QWidget* parent);
+
+  int screenDepth() const override;
+  void showFrame(const QImage& frame) override;
+  void forgetFrame() override;
+
+  // Overrides the desktop depth (0 = the screen's own); lets tests take the 8-bit path.
+  void setScreenDepth(int depth) { m_depthOverride = depth; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage m_frame;
+  bool m_presenting = false;
+  int m_depthOverride = 0;
+};

@@ -1,0 +1,37 @@
+#include "platform/sound_device.h"
+
+#include <SDL.h>
+
+std::unique_ptr<SoundDevice> SoundDevice::open() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  std::unique_ptr<SoundDevice> device(new SoundDevice());
+  SDL_AudioSpec wanted{};
+  wanted.freq = kPreferredRate;
+  wanted.format = AUDIO_S16LSB;
+  wanted.channels = SoundMixer::kOutputChannels;
+  wanted.samples = 1024;
+  wanted.callback = &SoundDevice::fill;
+  wanted.userdata = device.get();
+  SDL_AudioSpec obtained{};
+  // The mixer resamples every buffer itself; SDL converts to the hardware's format if it must.
+  device->m_mixer = SoundMixer::create(wanted.freq, 4096);
+  device->m_deviceId = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  if (device->m_deviceId == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  SDL_PauseAudioDevice(device->m_deviceId, 0);
+  return device;
+}
+
+SoundDevice::~SoundDevice() {
+  // Closing waits for a running callback, so the mixer is never used after this.
+  SDL_CloseAudioDevice(m_deviceId);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SoundDevice::fill(void* device, uint8_t* stream, int bytes) {
+  auto* self = static_cast<SoundDevice*>(device);
+  self->m_mixer->mix(reinterpret_cast<int16_t*>(stream), bytes / (2 * SoundMixer::kOutputChannels));
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/message_widget.h"
+
+// The child window along the top of the main window that holds the buttons (control id 2).
+class ToolbarStrip : public MessageWidget {
+ public:
+  static constexpr int kControlId = 2;
+  static constexpr int kHeight = 32;
+
+  explicit ToolbarStrip(QWidget* parent);
+};
