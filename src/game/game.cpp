@@ -1,0 +1,423 @@
+#include "game/game.h"
+
+#include <algorithm>
+
+#include "game/game_message.h"
+#include "game/play_flags.h"
+#include "puzzle/board_geometry.h"
+#include "puzzle/random.h"
+
+namespace {
+
+// Grids beyond this many pieces cannot be shown on any board the game can make.
+constexpr int64_t kMaxPieces = 10000;
+constexpr int32_t kMaxBoardSide = 10000;
+constexpr int32_t kPictureMargin = 10;
+constexpr Pixel16 kPictureOutline = 0x8410;
+
+// A one-pixel rectangle outline, its two rows and two columns clipped to the frame.
+void outlineRect(PixelBuffer& frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1, Pixel16 colour) {
+  if (x0 > x1) std::swap(x0, x1);
+  if (y0 > y1) std::swap(y0, y1);
+  const int32_t left = std::max(x0, 0);
+  const int32_t right = std::min(x1, frame.width - 1);
+  const int32_t top = std::max(y0, 0);
+  const int32_t bottom = std::min(y1, frame.height - 1);
+  if (left > right || top > bottom) return;
+  for (int32_t y : {y0, y1}) {
+    if (y < 0 || y >= frame.height) continue;
+    std::fill(frame.row16(y) + left, frame.row16(y) + right + 1, colour);
+  }
+  for (int32_t x : {x0, x1}) {
+    if (x < 0 || x >= frame.width) continue;
+    for (int32_t y = top; y <= bottom; ++y)
+      frame.row16(y)[x] = colour;
+  }
+}
+
+}  // namespace
+
+Game::Game(GameShell& shell, GameDisplay& display) : m_shell(shell), m_display(display) {
+  shadowCanvas.bitsPerPixel = 8;
+  Piece::setHost(this);
+}
+
+Game::~Game() {
+  DestroyPieces();
+  if (Piece::host() == this) Piece::setHost(nullptr);
+}
+
+void Game::DestroyPieces() {
+  for (int32_t i = 0; i < selectionCount; ++i)
+    delete selection[i];
+  selection.clear();
+  selectionCount = 0;
+  if (groups) {
+    for (int32_t i = 0; i < groupCount; ++i)
+      delete groups[i];
+    delete[] groups;
+    groups = nullptr;
+  }
+  neighbourBits.clear();
+}
+
+void Game::LoadEndContent() {
+  nodesVariation = 100;
+  bossVariation = 100;
+  m_shell.SetButtonColour(buttonColour);
+  homeLink.clear();
+  endContent = m_shell.LoadEndContent();
+}
+
+void Game::ResetInput() {
+  // Dropping the selection without putting it back would lose its pieces from the puzzle.
+  if (selectionCount > 0) ReleaseSelection();
+  selectionCount = 0;
+  rubberBand = 0;
+  movingSelection = 0;
+  handler = &Game::PlayHandler;
+}
+
+bool Game::SetGrid(int32_t columns, int32_t rows) {
+  // Selected groups are pieces of the puzzle too: they go with the rest.
+  DestroyPieces();
+  if (columns < 1 || rows < 1 || static_cast<int64_t>(columns) * rows > kMaxPieces) {
+    groupCount = 0;
+    return false;
+  }
+  boardGeometry.columns = columns;
+  boardGeometry.rows = rows;
+  groupCount = columns * rows;
+  neighbourBits.assign((groupCount + 31) / 32, 0);
+  selection.assign(groupCount, nullptr);
+  groups = cutter.cut(nodesVariation, bossVariation, columns, rows, nullptr);
+  if (!groups) {
+    groupCount = 0;
+    return false;
+  }
+  return true;
+}
+
+void Game::FitPicture() {
+  int64_t w = boardGeometry.pictureWidth;
+  int64_t h = boardGeometry.pictureHeight;
+  const int64_t sw = source ? source->naturalWidth() : 0;
+  const int64_t sh = source ? source->naturalHeight() : 0;
+  // A source without a size keeps the size the puzzle asked for.
+  if (sw > 0 && sh > 0) {
+    if (sw > sh) {
+      h = w * sh / sw;
+    } else {
+      w = h * sw / sh;
+    }
+  }
+  const int64_t maxWidth = boardGeometry.boardWidth - kPictureMargin;
+  const int64_t maxHeight = boardGeometry.boardHeight - kPictureMargin;
+  if (w > maxWidth && w > 0) {
+    h = h * maxWidth / w;
+    w = maxWidth;
+  }
+  if (h > maxHeight && h > 0) {
+    w = w * maxHeight / h;
+    h = maxHeight;
+  }
+  w = std::max<int64_t>(w, 1);
+  h = std::max<int64_t>(h, 1);
+  if (w != picture.width || h != picture.height) {
+    boardGeometry.pictureWidth = static_cast<int32_t>(w);
+    boardGeometry.pictureHeight = static_cast<int32_t>(h);
+    boardGeometry.centrePicture();
+    m_pictureStorage.assign(static_cast<size_t>(w * h), 0);
+    picture.pixels = reinterpret_cast<uint8_t*>(m_pictureStorage.data());
+    picture.width = static_cast<int32_t>(w);
+    picture.height = static_cast<int32_t>(h);
+    picture.pitch = static_cast<int32_t>(2 * w);
+    picture.bitsPerPixel = 16;
+  }
+  if (groups) cutter.buildMasks(picture.width, picture.height, boardGeometry.totalPieces(), groups);
+}
+
+void Game::Scatter() {
+  if (!groups || groupCount <= 0) return;
+  const int32_t columns = boardGeometry.columns;
+  for (int32_t i = 0; i < groupCount; ++i) {
+    const int32_t j = drawRandom() % groupCount;
+    std::swap(groups[i], groups[j]);
+  }
+  for (int32_t i = 0; i < groupCount; ++i) {
+    Piece* g = groups[i];
+    const int orientation = drawRandom() & 3;
+    if (!g || !g->geometry) {
+      drawRandom();
+      drawRandom();
+      continue;
+    }
+    if (rotationAllowed) {
+      for (int turns = 0; turns < 4 && g->geometry->orientation != orientation; ++turns)
+        g->Turn();
+    }
+    const int32_t x = (i % columns) * boardGeometry.boardWidth / columns + (drawRandom() * 4) / kRandomMax;
+    g->geometry->x = x;
+    g->groupBox[kBoxX] = x;
+    const int32_t y =
+        (i / columns) * boardGeometry.boardHeight / boardGeometry.rows + (drawRandom() * 4) / kRandomMax;
+    g->geometry->y = y;
+    g->groupBox[kBoxY] = y;
+  }
+}
+
+void Game::SetBoardSize(int32_t width, int32_t height) {
+  if (width < 1 || height < 1 || width > kMaxBoardSide || height > kMaxBoardSide) return;
+  if (width == boardGeometry.boardWidth && height == boardGeometry.boardHeight) return;
+  const int32_t oldLeft = boardGeometry.pictureLeft;
+  const int32_t oldTop = boardGeometry.pictureTop;
+  boardGeometry.boardWidth = width;
+  boardGeometry.boardHeight = height;
+  boardGeometry.centrePicture();
+  const int32_t dx = boardGeometry.pictureLeft - oldLeft;
+  const int32_t dy = boardGeometry.pictureTop - oldTop;
+  m_shadowStorage.assign(
+      static_cast<size_t>(width + BoardGeometry::kShadowMargin) * (height + BoardGeometry::kShadowMargin), 0);
+  shadowCanvas.pixels = m_shadowStorage.data();
+  m_shell.ApplyBoardSize(width, height);
+  if (groups) {
+    for (int32_t i = 0; i < groupCount; ++i) {
+      if (!groups[i]) continue;
+      groups[i]->MoveBy(dx, dy);
+      groups[i]->KeepOnBoard();
+    }
+  }
+}
+
+int Game::StartFromPackage(const PackageRecord& record) {
+  m_shell.SetCursor(GameCursor::kHourglass);
+  backgroundColour = record.backgroundColour;
+  nodesVariation = record.nodesVariation;
+  bossVariation = record.bossVariation;
+  boardGeometry.pictureWidth = record.pictureWidth;
+  boardGeometry.pictureHeight = record.pictureHeight;
+  boardGeometry.centrePicture();
+  solidBackground = record.solidBackground;
+  buttonColour = record.buttonColour;
+  soundOn = record.soundOn;
+  rotationAllowed = record.rotationAllowed;
+  clockShown = record.clockShown;
+  tileBackground = record.tileBackground;
+  // The shadow canvas follows the board; make sure it exists even when the size is unchanged.
+  if (m_shadowStorage.empty()) {
+    m_shadowStorage.assign(static_cast<size_t>(boardGeometry.boardWidth + BoardGeometry::kShadowMargin) *
+                               (boardGeometry.boardHeight + BoardGeometry::kShadowMargin),
+                           0);
+    shadowCanvas.pixels = m_shadowStorage.data();
+  }
+  SetBoardSize(record.boardWidth, record.boardHeight);
+  SetGrid(record.columns, record.rows);
+  m_shell.LoadBackground(programDirectory + record.backgroundName);
+  homeLink += record.webAddress;
+  m_shell.SetHomeTooltip(homeLink);
+  if (!source) source = m_shell.CreatePicture();
+  if (source) source->open(programDirectory + record.mediaName, sourceParam);
+  m_shell.PictureOpened(source.get());
+  FitPicture();
+  Scatter();
+  active = 1;
+  m_shell.SetButtonColour(buttonColour);
+  m_shell.EnableButton(kCompassButton, rotationAllowed != 0);
+  m_shell.SetButtonDown(kSoundButton, soundOn != 0);
+  m_shell.SetCursor(GameCursor::kArrow);
+  handler = &Game::PlayHandler;
+  return 1;
+}
+
+void Game::IdleHandler(uint32_t, uintptr_t, intptr_t) {}
+
+void Game::PlayHandler(uint32_t message, uintptr_t first, intptr_t second) {
+  if (playFlags.finished) {
+    EndHandler(message, first, second);
+    return;
+  }
+  switch (message) {
+    case kTimerMessage:
+      ComposeFrame();
+      break;
+    case kLeftDownMessage:
+      LeftDown();
+      break;
+    case kLeftUpMessage:
+      LeftUp();
+      break;
+    case kMouseMoveMessage:
+      MouseMove();
+      break;
+    case kRightDownMessage:
+      RightDown();
+      break;
+    case kRightUpMessage:
+      RightUp();
+      break;
+    case kKeyDownMessage:
+      KeyDown(static_cast<int>(first));
+      break;
+    default:
+      break;
+  }
+}
+
+void Game::KeyDown(int key) {
+  if (rubberBand || selectionCount > 0 || !groups) return;
+  switch (key) {
+    case 'A':
+      AssembleCommand();
+      break;
+    case 'J':
+      JoinCommand();
+      break;
+    case 'P':
+      animationOn = !animationOn;
+      if (animationOn) {
+        AnimationOn();
+      } else {
+        AnimationOff();
+      }
+      break;
+    case 'R':
+      Upright();
+      break;
+    case 'S':
+      soundOn = !soundOn;
+      if (soundOn) {
+        SoundOn();
+      } else {
+        SoundOff();
+      }
+      break;
+    case 'V':
+      if (!pictureShown) {
+        pictureShown = 1;
+        AddPenalty(kPicturePenalty);
+        m_shell.SetButtonDown(kPictureButton, true);
+      } else {
+        pictureShown = 0;
+        m_shell.SetButtonDown(kPictureButton, false);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void Game::AnimationOn() {
+  animationOn = 1;
+  if (source) source->control(kPlayOn, 0);
+  SoundOn();
+  m_shell.SetButtonDown(kAnimationButton, true);
+}
+
+void Game::AnimationOff() {
+  animationOn = 0;
+  if (source) source->control(kPlayOff, 0);
+  SoundOff();
+  m_shell.SetButtonDown(kAnimationButton, false);
+}
+
+void Game::SoundOn() {
+  soundOn = 1;
+  if (source) source->control(kSoundOnCode, 0);
+  m_shell.SetButtonDown(kSoundButton, true);
+}
+
+void Game::SoundOff() {
+  soundOn = 0;
+  if (source) source->control(kSoundOffCode, 0);
+  m_shell.SetButtonDown(kSoundButton, false);
+}
+
+void Game::DrawBackground(PixelBuffer& frame) {
+  const PixelBuffer* bitmap = m_shell.Background();
+  if (bitmap && bitmap->pixels && bitmap->width > 0 && bitmap->height > 0 && !solidBackground) {
+    if (tileBackground) {
+      m_display.tileImage(frame, *bitmap);
+    } else {
+      m_display.scaleImage(frame, *bitmap);
+    }
+  } else {
+    m_display.fillImage(frame, static_cast<Pixel16>(backgroundColour));
+  }
+}
+
+void Game::DrawGroups(PixelBuffer& frame) {
+  if (source && picture.pixels) source->draw(picture);
+  if (!picture.pixels) return;
+  for (int32_t k = groupCount - 1; k >= 1; --k) {
+    if (groups && groups[k]) groups[k]->Draw(frame, picture);
+  }
+  if (pictureShown) {
+    const int32_t left = boardGeometry.pictureLeft;
+    const int32_t top = boardGeometry.pictureTop;
+    // The copy is not clipped: only a picture that lies wholly on the frame is laid over it.
+    if (left >= 0 && top >= 0 && left + picture.width <= frame.width &&
+        top + picture.height <= frame.height) {
+      m_display.copyImage(frame, left, top, picture);
+    }
+  }
+  if (groups && groupCount > 0 && groups[0]) {
+    if (!playFlags.autoAssembling && shadowCanvas.pixels) groups[0]->DrawShadow(frame, shadowCanvas);
+    groups[0]->Draw(frame, picture);
+  }
+  seamFlash.DrawSeam(frame);
+}
+
+void Game::ComposeFrame() {
+  UpdateClock();
+  PixelBuffer* frame = m_display.frameBuffer();
+  if (!frame || !frame->pixels) return;
+  DrawBackground(*frame);
+  outlineRect(*frame, boardGeometry.pictureLeft, boardGeometry.pictureTop,
+              boardGeometry.pictureLeft + boardGeometry.pictureWidth - 1,
+              boardGeometry.pictureTop + boardGeometry.pictureHeight - 1, kPictureOutline);
+  if (!active) {
+    m_display.present();
+    return;
+  }
+  if (groups && groupCount > 0 && groups[0]) groups[0]->TickStep();
+  DrawGroups(*frame);
+  if (rubberBand || selectionCount > 0) {
+    m_display.darkenRect(selLeft, selTop, selRight, selBottom);
+    outlineRect(*frame, selLeft, selTop, selRight, selBottom,
+                static_cast<Pixel16>(playFlags.blinkPhase * 0xFFFF));
+    playFlags.blinkPhase = (playFlags.blinkPhase + 1) & 1;
+  }
+  if (picture.pixels) {
+    for (int32_t i = selectionCount - 1; i >= 0; --i)
+      selection[i]->Draw(*frame, picture);
+  }
+  lens->DrawLens(*frame);
+  m_display.present();
+}
+
+bool Game::autoAssembling() const {
+  return playFlags.autoAssembling != 0;
+}
+void Game::setAutoAssembling(bool on) {
+  playFlags.autoAssembling = on ? 1 : 0;
+}
+void Game::setJoinInProgress(bool on) {
+  playFlags.joinInProgress = on ? 1 : 0;
+}
+
+void Game::SetEightButtons(bool enabled) {
+  for (int id : {kRestoreButton, kSaveButton, kCompassButton, kJoinButton, kGrowPictureButton,
+                 kShrinkPictureButton, kGrowBoardButton, kShrinkBoardButton}) {
+    m_shell.EnableButton(id, enabled);
+  }
+}
+
+void Game::RestoreToolbar() {
+  SetEightButtons(true);
+  m_shell.SetButtonDown(kJoinButton, false);
+  m_shell.SetButtonDown(kAssembleButton, false);
+}
+
+void Game::PostJoinKey() {
+  m_shell.PostKey('J');
+}

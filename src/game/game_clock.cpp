@@ -1,0 +1,56 @@
+// The clock, the title and completion.
+#include <cmath>
+
+#include "game/clock_text.h"
+#include "game/game.h"
+#include "game/play_flags.h"
+#include "puzzle/board_geometry.h"
+
+uint32_t Game::PenaltySeconds(int kind) const {
+  switch (kind) {
+    case kPicturePenalty:
+      return 2;
+    case kUprightPenalty:
+      return 5;
+    case kJoinPenalty: {
+      const int32_t pieces = boardGeometry.totalPieces();
+      return pieces > 0 ? 7 * static_cast<uint32_t>(std::trunc(std::log(static_cast<double>(pieces)))) : 0;
+    }
+    case kAssemblePenalty:
+      return 60;
+    default:
+      return 0;
+  }
+}
+
+void Game::AddPenalty(int kind) {
+  AddElapsed(PenaltySeconds(kind) * 1000);
+}
+
+void Game::UpdateClock() {
+  if (playFlags.finished) return;
+  if (!clockShown) {
+    m_shell.SetTitle(kPlainTitle);
+    return;
+  }
+  const int32_t total = boardGeometry.totalPieces();
+  const Piece* top = groups && groupCount > 0 ? groups[0] : nullptr;
+  const bool complete = top && top->groupCount == total;
+  const char* base;
+  if (complete) {
+    base = kTotalTitle;
+  } else {
+    const uint32_t now = m_shell.TickCount();
+    // Unsigned subtraction: a wrap of the tick counter costs nothing.
+    elapsedMs += static_cast<uint32_t>(now - lastTick);
+    lastTick = now;
+    base = kRunningTitle;
+  }
+  const uint32_t seconds = static_cast<uint32_t>(elapsedMs / 1000);
+  m_shell.SetTitle(std::string(base) + clockText(seconds));
+  if (complete && top->geometry && top->geometry->orientation == 0) {
+    playFlags.finished = 1;
+    records.OfferRecord(m_shell, GameWindow::kMain, seconds, total);
+    records.ShowTopTen(m_shell, GameWindow::kMain);
+  }
+}

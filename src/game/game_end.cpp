@@ -1,0 +1,124 @@
+// The end sequence: the finished picture under the banner and the link.
+#include <algorithm>
+
+#include "game/end_sprite.h"
+#include "game/game.h"
+#include "game/game_message.h"
+#include "game/play_flags.h"
+#include "puzzle/board_geometry.h"
+
+#ifndef VV_END_LINK_SERVER
+#define VV_END_LINK_SERVER "http://vorel-viduvu.example.org"
+#endif
+
+namespace {
+
+constexpr const char* kEndLinkPath = "/vorel/tarnwick.html";
+
+struct Panel {
+  int32_t left = 0;  // X: the banner's and the drawn link's left edge
+  int32_t bannerHeight = 0;
+  int32_t contentWidth = 0;
+  int32_t linkWidth = 0;
+  int32_t linkHeight = 0;
+};
+
+Panel panelFor(const EndContent& content) {
+  Panel panel;
+  const int32_t mw = content.make ? content.make->width() : 0;
+  panel.bannerHeight = content.make ? content.make->height() : 0;
+  panel.linkWidth = content.vorel ? content.vorel->width() : 0;
+  panel.linkHeight = content.vorel ? content.vorel->height() : 0;
+  panel.contentWidth = std::max(mw, panel.linkWidth);
+  panel.left = (boardGeometry.boardWidth - panel.contentWidth) / 2;
+  return panel;
+}
+
+}  // namespace
+
+std::string endLinkAddress() {
+  return std::string(VV_END_LINK_SERVER) + kEndLinkPath;
+}
+
+bool Game::InEndLink(int32_t x, int32_t y) const {
+  if (!endContent.vorel) return false;
+  const Panel panel = panelFor(endContent);
+  // The mouse area is centred on the board by the link's own width, wherever it is drawn.
+  const int32_t left = (boardGeometry.boardWidth - panel.linkWidth) / 2;
+  const int32_t top = panel.bannerHeight + 20;
+  return left < x && x < left + panel.linkWidth && top < y && y < top + panel.linkHeight;
+}
+
+void Game::EndHandler(uint32_t message, uintptr_t first, intptr_t) {
+  const int32_t x = playFlags.cursorX;
+  const int32_t y = playFlags.cursorY;
+  switch (message) {
+    case kTimerMessage: {
+      UpdateClock();
+      PixelBuffer* frame = m_display.frameBuffer();
+      if (!frame || !frame->pixels) return;
+      DrawBackground(*frame);
+      DrawGroups(*frame);
+      const Panel panel = panelFor(endContent);
+      if (endContent.make || endContent.vorel) {
+        m_display.darkenRect(panel.left - 10, 0, panel.left + panel.contentWidth + 10,
+                             panel.bannerHeight + 20 + panel.linkHeight + 10);
+      }
+      if (endContent.make) endContent.make->drawAt(*frame, panel.left, 10);
+      if (endContent.vorel) endContent.vorel->drawAt(*frame, panel.left, panel.bannerHeight + 20);
+      lens->DrawLens(*frame);
+      m_display.present();
+      break;
+    }
+    case kMouseMoveMessage:
+      lens->DragTo(x, y);
+      if (endContent.vorel) endContent.vorel->message(kFazeMessage, InEndLink(x, y) ? 1 : 0);
+      break;
+    case kLeftDownMessage:
+      if (lens->LensHit(x, y)) {
+        lens->StartDrag(x, y);
+      } else if (InEndLink(x, y)) {
+        m_shell.OpenDocument(endLinkAddress(), programDirectory);
+      }
+      break;
+    case kLeftUpMessage:
+      lens->EndDrag();
+      break;
+    case kRightDownMessage:
+      if (lens->LensHit(x, y)) lens->OpenZoomMenu(x, y);
+      break;
+    case kKeyDownMessage:
+      if (!rubberBand && selectionCount <= 0 && first == 'V') {
+        if (!pictureShown) {
+          pictureShown = 1;
+          AddPenalty(kPicturePenalty);
+        } else {
+          pictureShown = 0;
+        }
+      }
+      break;
+    case kKeyUpMessage:
+      EndKeyUp(static_cast<int>(first));
+      break;
+    default:
+      break;
+  }
+}
+
+void Game::EndKeyUp(int key) {
+  if (key == 'P') {
+    animationOn = !animationOn;
+    if (animationOn) {
+      AnimationOn();
+    } else {
+      AnimationOff();
+    }
+  } else if (key == 'S') {
+    soundOn = !soundOn;
+    if (soundOn) {
+      SoundOn();
+    } else {
+      SoundOff();
+    }
+  }
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "puzzle/pixel_buffer.h"
+
+class GamePicture;
+class EndSprite;
+class RecordsTable;
+
+// The toolbar buttons the game enables, disables or shows pressed, by their command ids.
+enum GameButton : int {
+  kRestoreButton = 4010,
+  kSaveButton = 4011,
+  kSoundButton = 4012,
+  kAnimationButton = 4013,
+  kPictureButton = 4014,
+  kMagnifierButton = 4015,
+  kColourButton = 4016,
+  kCompassButton = 4017,
+  kJoinButton = 4018,
+  kAssembleButton = 4019,
+  kGrowPictureButton = 4020,
+  kShrinkPictureButton = 4021,
+  kGrowBoardButton = 4022,
+  kShrinkBoardButton = 4023,
+  kHomeButton = 4027,
+};
+
+enum class GameCursor { kArrow, kHourglass, kMove };
+
+// The window a dialog is owned by.
+enum class GameWindow { kMain, kPlayArea };
+
+struct LocalTime {
+  int day = 1, month = 1, year = 1970;
+  int hour = 0, minute = 0, second = 0;
+};
+
+// The end archive's two objects, the banner and the link, and the archive that owns them.
+struct EndContent {
+  std::shared_ptr<void> owner;  // keeps the archive alive as long as the sprites are used
+  EndSprite* make = nullptr;
+  EndSprite* vorel = nullptr;
+};
+
+// Everything the game asks of the windows, the toolbar, the dialogs and the system above it.
+// The application implements it; tests implement it with a recorder.
+class GameShell {
+ public:
+  virtual ~GameShell() = default;
+
+  // The system's millisecond tick count; it wraps at 2^32.
+  virtual uint32_t TickCount() = 0;
+  virtual LocalTime Now() = 0;
+
+  virtual void SetTitle(const std::string& title) = 0;
+  virtual void SetCursor(GameCursor cursor) = 0;
+  // Queues a key-down message for the play area, delivered after the current message.
+  virtual void PostKey(int key) = 0;
+  virtual void PlayClick() = 0;
+
+  virtual void EnableButton(int id, bool enabled) = 0;
+  // Shows a button pressed (down) or released.
+  virtual void SetButtonDown(int id, bool down) = 0;
+  virtual void SetButtonColour(uint32_t colour) = 0;
+  virtual void SetHomeTooltip(const std::string& text) = 0;
+  // The game has opened a new picture; the animation button follows it.
+  virtual void PictureOpened(GamePicture* picture) = 0;
+
+  // Moves and sizes the windows and the display for a new board size; the game has already
+  // taken the size into its geometry.
+  virtual void ApplyBoardSize(int32_t width, int32_t height) = 0;
+
+  // The background bitmap: loads it from a file; null while none is loaded.
+  virtual bool LoadBackground(const std::string& path) = 0;
+  virtual const PixelBuffer* Background() = 0;
+
+  // Creates the picture source the game keeps for the whole run.
+  virtual std::unique_ptr<GamePicture> CreatePicture() = 0;
+  // Opens the end archive and loads its "make" and "vorel" objects; empty when it fails.
+  virtual EndContent LoadEndContent() = 0;
+
+  // The name dialog (176): shows the given name selected for editing and returns the text
+  // the player leaves in it, whether he closes it with OK or Cancel.
+  virtual std::string AskName(GameWindow owner, const std::string& name) = 0;
+  // The Top 10 dialog (177), modal: lists table.Lines() and calls table.Clear() on "Clear".
+  virtual void ShowTopTen(GameWindow owner, RecordsTable& table) = 0;
+
+  // Opens a document or web address with its default action; false when the system refuses.
+  virtual bool OpenDocument(const std::string& target, const std::string& directory) = 0;
+};

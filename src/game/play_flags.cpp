@@ -1,0 +1,3 @@
+#include "game/play_flags.h"
+
+PlayFlags playFlags;

@@ -1,0 +1,175 @@
+#include "game/records_table.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void putU32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i)
+    out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+uint32_t getU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+std::string timeText(uint32_t s) {
+  char text[64];
+  if (s <= 60) {
+    std::snprintf(text, sizeof text, "(%2d sec", static_cast<int>(s));
+  } else if (s <= 3600) {
+    std::snprintf(text, sizeof text, "(%2d min %2d sec", static_cast<int>(s / 60), static_cast<int>(s % 60));
+  } else {
+    std::snprintf(text, sizeof text, "(%2d hour %2d min %2d sec", static_cast<int>(s / 3600),
+                  static_cast<int>((s % 3600) / 60), static_cast<int>(s % 60));
+  }
+  return text;
+}
+
+void copyText(char* destination, size_t capacity, const std::string& text) {
+  const size_t n = std::min(text.size(), capacity - 1);
+  std::memcpy(destination, text.data(), n);
+  std::memset(destination + n, 0, capacity - n);
+}
+
+}  // namespace
+
+std::string recordDate(const LocalTime& t) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%2d.%2d.%4d %2d:%2d:%2d) ", t.day, t.month, t.year, t.hour, t.minute,
+                t.second);
+  return text;
+}
+
+std::string cutUtf8(const std::string& text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  size_t end = maxBytes;
+  // Step back over continuation bytes (10xxxxxx) to the start of the character that would be cut.
+  while (end > 0 && (static_cast<uint8_t>(text[end]) & 0xC0) == 0x80)
+    --end;
+  return text.substr(0, end);
+}
+
+std::vector<uint8_t> RecordsTable::Serialise() const {
+  std::vector<uint8_t> out;
+  out.reserve(kFileBytes);
+  putU32(out, static_cast<uint32_t>(count));
+  for (const Record& r : records) {
+    putU32(out, r.points);
+    putU32(out, r.seconds);
+    putU32(out, static_cast<uint32_t>(r.pieces));
+    out.insert(out.end(), r.name, r.name + sizeof r.name);
+    out.insert(out.end(), r.date, r.date + sizeof r.date);
+  }
+  return out;
+}
+
+void RecordsTable::Deserialise(const uint8_t* bytes, size_t size) {
+  count = 0;
+  records = {};
+  if (size >= 4) count = static_cast<int32_t>(getU32(bytes));
+  // The table holds ten records; a damaged count is clamped to what it can hold.
+  count = std::clamp(count, 0, kCapacity);
+  for (int i = 0; i < kCapacity; ++i) {
+    const size_t offset = 4 + i * kRecordBytes;
+    if (offset + kRecordBytes > size) break;
+    const uint8_t* p = bytes + offset;
+    Record& r = records[i];
+    r.points = getU32(p);
+    r.seconds = getU32(p + 4);
+    r.pieces = static_cast<int32_t>(getU32(p + 8));
+    std::memcpy(r.name, p + 12, sizeof r.name);
+    std::memcpy(r.date, p + 272, sizeof r.date);
+    r.name[sizeof r.name - 1] = 0;
+    r.date[sizeof r.date - 1] = 0;
+  }
+}
+
+void RecordsTable::LoadRecords() {
+  count = 0;
+  records = {};
+  std::FILE* file = std::fopen(FilePath().c_str(), "rb");
+  if (!file) {
+    SaveRecords();
+    return;
+  }
+  std::vector<uint8_t> bytes(kFileBytes);
+  const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+  Deserialise(bytes.data(), got);
+}
+
+bool RecordsTable::SaveRecords() const {
+  // Written beside the table and renamed over it, so a failed write never leaves half a table.
+  const std::string path = FilePath();
+  const std::string temporary = path + ".new";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (!file) return false;
+  const std::vector<uint8_t> bytes = Serialise();
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+void RecordsTable::OfferRecord(GameShell& shell, GameWindow owner, uint32_t seconds, int32_t pieces) {
+  const std::string date = recordDate(shell.Now());
+  if (pieces <= 0) return;
+  const uint32_t points = (seconds * 2500u) / static_cast<uint32_t>(pieces);
+  int position;
+  if (count < kCapacity) {
+    position = count++;
+  } else {
+    position = -1;
+    for (int i = 0; i < kCapacity; ++i) {
+      if (records[i].points >= points) {
+        position = i;
+        break;
+      }
+    }
+    if (position < 0) return;
+    for (int i = kCapacity - 1; i > position; --i)
+      records[i] = records[i - 1];
+  }
+  Record& entry = records[position];
+  entry = Record{};
+  entry.seconds = seconds;
+  entry.pieces = pieces;
+  entry.points = points;
+  copyText(entry.date, sizeof entry.date, date);
+
+  lastName = cutUtf8(shell.AskName(owner, lastName), kNameBytes - 1);
+  copyText(entry.name, sizeof entry.name, lastName);
+
+  for (int a = 0; a + 1 < count; ++a) {
+    for (int b = a + 1; b < count; ++b) {
+      if (records[b].points < records[a].points) std::swap(records[a], records[b]);
+    }
+  }
+  SaveRecords();
+}
+
+std::vector<std::string> RecordsTable::Lines() const {
+  if (count <= 0) return {"Not record"};
+  std::vector<std::string> lines;
+  for (int i = 0; i < count && i < kCapacity; ++i) {
+    const Record& r = records[i];
+    char head[64];
+    std::snprintf(head, sizeof head, "%2d. %7d points ", i + 1, static_cast<int32_t>(r.points));
+    char pies[32];
+    std::snprintf(pies, sizeof pies, " - %4d pies  ", r.pieces);
+    lines.push_back(std::string(head) + timeText(r.seconds) + pies + r.date + r.name);
+  }
+  return lines;
+}
+
+void RecordsTable::Clear() {
+  count = 0;
+  SaveRecords();
+}

@@ -1,0 +1,206 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "game/game_message.h"
+#include "game/play_flags.h"
+#include "puzzle/board_geometry.h"
+
+// Records what the game asks of its shell; time stands still unless a test moves it.
+class FakeShell : public GameShell {
+ public:
+  uint32_t TickCount() override { return tick; }
+  LocalTime Now() override { return {18, 12, 2026, 9, 5, 7}; }
+  void SetTitle(const std::string& text) override { title = text; }
+  void SetCursor(GameCursor c) override { cursor = c; }
+  void PostKey(int key) override { posted.push_back(key); }
+  void PlayClick() override { ++clicks; }
+  void EnableButton(int id, bool enabled) override { buttonEnabled[id] = enabled; }
+  void SetButtonDown(int id, bool down) override { buttonDown[id] = down; }
+  void SetButtonColour(uint32_t) override {}
+  void SetHomeTooltip(const std::string& text) override { tooltip = text; }
+  void PictureOpened(GamePicture*) override {}
+  void ApplyBoardSize(int32_t, int32_t) override {}
+  bool LoadBackground(const std::string&) override { return false; }
+  const PixelBuffer* Background() override { return nullptr; }
+  std::unique_ptr<GamePicture> CreatePicture() override { return nullptr; }
+  EndContent LoadEndContent() override { return {}; }
+  std::string AskName(GameWindow, const std::string& name) override {
+    offeredNames.push_back(name);
+    return typedName;
+  }
+  void ShowTopTen(GameWindow, RecordsTable& table) override { topTenShown.push_back(table.Lines()); }
+  bool OpenDocument(const std::string& target, const std::string&) override {
+    opened.push_back(target);
+    return true;
+  }
+
+  uint32_t tick = 0;
+  std::string title;
+  GameCursor cursor = GameCursor::kArrow;
+  std::deque<int> posted;
+  int clicks = 0;
+  std::map<int, bool> buttonEnabled;
+  std::map<int, bool> buttonDown;
+  std::string tooltip;
+  std::string typedName = "Anna";
+  std::vector<std::string> offeredNames;
+  std::vector<std::vector<std::string>> topTenShown;
+  std::vector<std::string> opened;
+};
+
+// A frame buffer in plain memory with straightforward pixel operations.
+class FakeDisplay : public GameDisplay {
+ public:
+  FakeDisplay() { resize(800, 600); }
+  void resize(int w, int h) {
+    storage.assign(static_cast<size_t>(w) * h, 0);
+    frame.pixels = reinterpret_cast<uint8_t*>(storage.data());
+    frame.width = w;
+    frame.height = h;
+    frame.pitch = 2 * w;
+  }
+  PixelBuffer* frameBuffer() override { return &frame; }
+  bool present() override {
+    ++presents;
+    return true;
+  }
+  void fillImage(PixelBuffer& image, Pixel16 value) override {
+    for (int y = 0; y < image.height; ++y)
+      std::fill_n(image.row16(y), image.width, value);
+  }
+  void copyImage(PixelBuffer& d, int x, int y, const PixelBuffer& s) override {
+    for (int r = 0; r < s.height; ++r)
+      std::copy_n(s.row16(r), s.width, d.row16(y + r) + x);
+  }
+  void darkenRect(int x1, int y1, int x2, int y2) override {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    for (int y = std::max(y1, 0); y <= std::min(y2, frame.height - 1); ++y) {
+      for (int x = std::max(x1, 0); x <= std::min(x2, frame.width - 1); ++x) {
+        frame.row16(y)[x] = darkenPixel(frame.row16(y)[x]);
+      }
+    }
+  }
+  void tileImage(PixelBuffer&, const PixelBuffer&) override {}
+  void scaleImage(PixelBuffer&, const PixelBuffer&) override {}
+  Pixel16 at(int x, int y) const { return frame.row16(y)[x]; }
+
+  std::vector<uint16_t> storage;
+  PixelBuffer frame;
+  int presents = 0;
+};
+
+// A fresh game on the default 800 x 600 board with its records in a temporary folder.
+class GameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    boardGeometry = BoardGeometry{};
+    playFlags = PlayFlags{};
+    directory = std::filesystem::temp_directory_path() /
+                ("vv_game_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    game = std::make_unique<Game>(shell, display);
+    game->programDirectory = directory.string() + "/";
+    game->records.SetDirectory(game->programDirectory);
+    game->handler = &Game::PlayHandler;
+    game->active = 1;
+    game->clockShown = 1;
+  }
+  void TearDown() override {
+    game.reset();
+    std::filesystem::remove_all(directory);
+  }
+
+  // Replaces the pieces by a columns x rows grid of rectangular cell x cell pieces, each a
+  // single group at its home position plus (offsetX, offsetY), the picture sized to the grid.
+  void makeGrid(int columns, int rows, int cell, int offsetX = 0, int offsetY = 0) {
+    game->SetGrid(0, 0);  // frees whatever was there
+    boardGeometry.columns = columns;
+    boardGeometry.rows = rows;
+    const int n = columns * rows;
+    game->groups = new Piece*[n];
+    game->groupCount = n;
+    game->neighbourBits.assign((n + 31) / 32, 0);
+    game->selection.assign(n, nullptr);
+    pictureStorage.assign(static_cast<size_t>(columns * cell) * rows * cell, 0x1234);
+    game->picture.pixels = reinterpret_cast<uint8_t*>(pictureStorage.data());
+    game->picture.width = columns * cell;
+    game->picture.height = rows * cell;
+    game->picture.pitch = 2 * columns * cell;
+    for (int i = 0; i < n; ++i) {
+      const int c = i % columns, r = i / columns;
+      auto* record = new PieceRecord;
+      record->index = i;
+      record->homeX = c * cell;
+      record->homeY = r * cell;
+      record->x = record->homeX + offsetX;
+      record->y = record->homeY + offsetY;
+      record->width = record->height = cell;
+      record->mask = new uint8_t[cell * cell];
+      for (int y = 0; y < cell; ++y) {
+        for (int x = 0; x < cell; ++x) {
+          const bool edge = x == 0 || y == 0 || x == cell - 1 || y == cell - 1;
+          record->mask[y * cell + x] = edge ? kOutline : kInside;
+        }
+      }
+      record->edges[kTop].neighbour = r > 0 ? i - columns : i;
+      record->edges[kRight].neighbour = c < columns - 1 ? i + 1 : i;
+      record->edges[kBottom].neighbour = r < rows - 1 ? i + columns : i;
+      record->edges[kLeft].neighbour = c > 0 ? i - 1 : i;
+      auto* piece = new Piece;
+      piece->geometry = record;
+      piece->groupCount = 1;
+      piece->RecomputeGroupBox();
+      game->groups[i] = piece;
+    }
+  }
+
+  Piece* slotOf(int index) const {
+    for (int k = 0; k < game->groupCount; ++k) {
+      for (Piece* p = game->groups[k]; p; p = p->next) {
+        if (p->geometry->index == index) return game->groups[k];
+      }
+    }
+    return nullptr;
+  }
+  int slotNumber(int index) const {
+    for (int k = 0; k < game->groupCount; ++k) {
+      if (game->groups[k]->geometry->index == index) return k;
+    }
+    return -1;
+  }
+
+  void send(uint32_t message, uintptr_t first = 0) { game->HandleMessage(message, first, 0); }
+  void mouse(uint32_t message, int x, int y) {
+    playFlags.cursorX = x;
+    playFlags.cursorY = y;
+    send(message);
+  }
+  void key(int k) { send(kKeyDownMessage, static_cast<uintptr_t>(k)); }
+  // One timer tick, then the keys it posted, as the message loop delivers them.
+  void tick() {
+    send(kTimerMessage);
+    while (!shell.posted.empty()) {
+      const int k = shell.posted.front();
+      shell.posted.pop_front();
+      key(k);
+    }
+  }
+  uint64_t penaltySeconds() const { return game->elapsedMs / 1000; }
+
+  FakeShell shell;
+  FakeDisplay display;
+  std::unique_ptr<Game> game;
+  std::filesystem::path directory;
+  std::vector<uint16_t> pictureStorage;
+};
