@@ -34,6 +34,21 @@ class FieldWriter {
   bool m_ok = true;
 };
 
+// Passes writes on and remembers whether all of them went through.
+class VerifyingSink : public ByteSink {
+ public:
+  explicit VerifyingSink(ByteSink& sink) : m_sink(sink) {}
+  bool write(const void* data, size_t size) override {
+    if (m_ok) m_ok = m_sink.write(data, size);
+    return m_ok;
+  }
+  bool ok() const { return m_ok; }
+
+ private:
+  ByteSink& m_sink;
+  bool m_ok = true;
+};
+
 }  // namespace
 
 bool writeSavedHeader(ByteSink& sink, const SavedPuzzle& puzzle, uint32_t groupCount) {
@@ -87,4 +102,13 @@ bool writeSavedPuzzle(ByteSink& sink, const SavedPuzzle& puzzle) {
   for (const SavedGroup& group : puzzle.groups)
     if (!writeSavedGroup(sink, group)) return false;
   return true;
+}
+
+bool writeSavedPuzzle(ByteSink& sink, const SavedPuzzle& header, Piece* const* heads, int32_t headCount) {
+  if (!writeSavedHeader(sink, header, static_cast<uint32_t>(headCount))) return false;
+  // SaveGroup reports nothing; the sink remembers a failed write.
+  VerifyingSink verified(sink);
+  for (int32_t slot = 0; slot < headCount; ++slot)
+    heads[slot]->SaveGroup(verified);
+  return verified.ok();
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "puzzle/byte_sink.h"
+#include "puzzle/piece.h"
 #include "saves/saved_puzzle.h"
 
 // Writes the fields of a saved puzzle up to and including the group count; the groups follow,
@@ -15,3 +16,7 @@ bool writeSavedGroup(ByteSink& sink, const SavedGroup& group);
 
 // The header and every group of puzzle.groups.
 bool writeSavedPuzzle(ByteSink& sink, const SavedPuzzle& puzzle);
+
+// The header of puzzle (its groups are not used) and then the groups of the board, each written
+// by its head's SaveGroup, slot 0 first: what the game saves.
+bool writeSavedPuzzle(ByteSink& sink, const SavedPuzzle& header, Piece* const* heads, int32_t headCount);
