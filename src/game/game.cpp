@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/game_message.h"
 #include "game/play_flags.h"
+#include "platform/message.h"
 #include "puzzle/board_geometry.h"
 #include "puzzle/random.h"
 
@@ -39,12 +39,20 @@ void outlineRect(PixelBuffer& frame, int32_t x0, int32_t y0, int32_t x1, int32_t
 
 Game::Game(GameShell& shell, GameDisplay& display) : m_shell(shell), m_display(display) {
   shadowCanvas.bitsPerPixel = 8;
+  AllocateShadowCanvas();
   Piece::setHost(this);
 }
 
 Game::~Game() {
   DestroyPieces();
   if (Piece::host() == this) Piece::setHost(nullptr);
+}
+
+void Game::AllocateShadowCanvas() {
+  m_shadowStorage.assign(static_cast<size_t>(boardGeometry.boardWidth + BoardGeometry::kShadowMargin) *
+                             (boardGeometry.boardHeight + BoardGeometry::kShadowMargin),
+                         0);
+  shadowCanvas.pixels = m_shadowStorage.data();
 }
 
 void Game::DestroyPieces() {
@@ -176,9 +184,7 @@ void Game::SetBoardSize(int32_t width, int32_t height) {
   boardGeometry.centrePicture();
   const int32_t dx = boardGeometry.pictureLeft - oldLeft;
   const int32_t dy = boardGeometry.pictureTop - oldTop;
-  m_shadowStorage.assign(
-      static_cast<size_t>(width + BoardGeometry::kShadowMargin) * (height + BoardGeometry::kShadowMargin), 0);
-  shadowCanvas.pixels = m_shadowStorage.data();
+  AllocateShadowCanvas();
   m_shell.ApplyBoardSize(width, height);
   if (groups) {
     for (int32_t i = 0; i < groupCount; ++i) {
@@ -203,13 +209,6 @@ int Game::StartFromPackage(const PackageRecord& record) {
   rotationAllowed = record.rotationAllowed;
   clockShown = record.clockShown;
   tileBackground = record.tileBackground;
-  // The shadow canvas follows the board; make sure it exists even when the size is unchanged.
-  if (m_shadowStorage.empty()) {
-    m_shadowStorage.assign(static_cast<size_t>(boardGeometry.boardWidth + BoardGeometry::kShadowMargin) *
-                               (boardGeometry.boardHeight + BoardGeometry::kShadowMargin),
-                           0);
-    shadowCanvas.pixels = m_shadowStorage.data();
-  }
   SetBoardSize(record.boardWidth, record.boardHeight);
   SetGrid(record.columns, record.rows);
   m_shell.LoadBackground(programDirectory + record.backgroundName);
@@ -237,25 +236,25 @@ void Game::PlayHandler(uint32_t message, uintptr_t first, intptr_t second) {
     return;
   }
   switch (message) {
-    case kTimerMessage:
+    case kMsgTimer:
       ComposeFrame();
       break;
-    case kLeftDownMessage:
+    case kMsgLeftButtonDown:
       LeftDown();
       break;
-    case kLeftUpMessage:
+    case kMsgLeftButtonUp:
       LeftUp();
       break;
-    case kMouseMoveMessage:
+    case kMsgMouseMove:
       MouseMove();
       break;
-    case kRightDownMessage:
+    case kMsgRightButtonDown:
       RightDown();
       break;
-    case kRightUpMessage:
+    case kMsgRightButtonUp:
       RightUp();
       break;
-    case kKeyDownMessage:
+    case kMsgKeyDown:
       KeyDown(static_cast<int>(first));
       break;
     default:
@@ -322,13 +321,13 @@ void Game::AnimationOff() {
 
 void Game::SoundOn() {
   soundOn = 1;
-  if (source) source->control(kSoundOnCode, 0);
+  if (source) source->control(kSoundOn, 0);
   m_shell.SetButtonDown(kSoundButton, true);
 }
 
 void Game::SoundOff() {
   soundOn = 0;
-  if (source) source->control(kSoundOffCode, 0);
+  if (source) source->control(kSoundOff, 0);
   m_shell.SetButtonDown(kSoundButton, false);
 }
 

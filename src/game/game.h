@@ -144,6 +144,7 @@ class Game final : public PieceHost {
   void ComposeFrame();
   void DrawBackground(PixelBuffer& frame);
   void DrawGroups(PixelBuffer& frame);
+  void AllocateShadowCanvas();
   void DestroyPieces();
   void RemoveSlot(int32_t slot);
   void SetEightButtons(bool enabled);

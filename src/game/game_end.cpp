@@ -3,8 +3,8 @@
 
 #include "game/end_sprite.h"
 #include "game/game.h"
-#include "game/game_message.h"
 #include "game/play_flags.h"
+#include "platform/message.h"
 #include "puzzle/board_geometry.h"
 
 #ifndef VV_END_LINK_SERVER
@@ -53,7 +53,7 @@ void Game::EndHandler(uint32_t message, uintptr_t first, intptr_t) {
   const int32_t x = playFlags.cursorX;
   const int32_t y = playFlags.cursorY;
   switch (message) {
-    case kTimerMessage: {
+    case kMsgTimer: {
       UpdateClock();
       PixelBuffer* frame = m_display.frameBuffer();
       if (!frame || !frame->pixels) return;
@@ -70,24 +70,24 @@ void Game::EndHandler(uint32_t message, uintptr_t first, intptr_t) {
       m_display.present();
       break;
     }
-    case kMouseMoveMessage:
+    case kMsgMouseMove:
       lens->DragTo(x, y);
       if (endContent.vorel) endContent.vorel->message(kFazeMessage, InEndLink(x, y) ? 1 : 0);
       break;
-    case kLeftDownMessage:
+    case kMsgLeftButtonDown:
       if (lens->LensHit(x, y)) {
         lens->StartDrag(x, y);
       } else if (InEndLink(x, y)) {
         m_shell.OpenDocument(endLinkAddress(), programDirectory);
       }
       break;
-    case kLeftUpMessage:
+    case kMsgLeftButtonUp:
       lens->EndDrag();
       break;
-    case kRightDownMessage:
+    case kMsgRightButtonDown:
       if (lens->LensHit(x, y)) lens->OpenZoomMenu(x, y);
       break;
-    case kKeyDownMessage:
+    case kMsgKeyDown:
       if (!rubberBand && selectionCount <= 0 && first == 'V') {
         if (!pictureShown) {
           pictureShown = 1;
@@ -97,7 +97,7 @@ void Game::EndHandler(uint32_t message, uintptr_t first, intptr_t) {
         }
       }
       break;
-    case kKeyUpMessage:
+    case kMsgKeyUp:
       EndKeyUp(static_cast<int>(first));
       break;
     default:

@@ -3,13 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "puzzle/four_cc.h"
+#include "media/picture_codes.h"
 #include "puzzle/pixel_buffer.h"
-
-constexpr uint32_t kPlayOn = fourCc("PON");
-constexpr uint32_t kPlayOff = fourCc("PlFF");
-constexpr uint32_t kSoundOnCode = fourCc("SOON");
-constexpr uint32_t kSoundOffCode = fourCc("SOFF");
 
 // The one picture under the puzzle, as the game uses it: opened by file name, drawn into the
 // picture buffer on every tick, paused and muted by control codes.

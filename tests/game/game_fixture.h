@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "game/game.h"
-#include "game/game_message.h"
 #include "game/play_flags.h"
+#include "platform/message.h"
 #include "puzzle/board_geometry.h"
 
 // Records what the game asks of its shell; time stands still unless a test moves it.
@@ -186,10 +186,10 @@ class GameTest : public ::testing::Test {
     playFlags.cursorY = y;
     send(message);
   }
-  void key(int k) { send(kKeyDownMessage, static_cast<uintptr_t>(k)); }
+  void key(int k) { send(kMsgKeyDown, static_cast<uintptr_t>(k)); }
   // One timer tick, then the keys it posted, as the message loop delivers them.
   void tick() {
-    send(kTimerMessage);
+    send(kMsgTimer);
     while (!shell.posted.empty()) {
       const int k = shell.posted.front();
       shell.posted.pop_front();

@@ -91,9 +91,9 @@ TEST_F(JoinTest, DragWithinReachJoinsAndFlashesOnlyWhenBoxesOverlap) {
   makeGrid(2, 1, 20, 200, 200);
   slotOf(0)->MoveBy(-100, 0);
   // Drag piece 0 back to 2 pixels of its place.
-  mouse(kLeftDownMessage, 110, 210);
+  mouse(kMsgLeftButtonDown, 110, 210);
   EXPECT_EQ(game->dragging, 1);
-  mouse(kMouseMoveMessage, 208, 212);
+  mouse(kMsgMouseMove, 208, 212);
   EXPECT_EQ(game->groupCount, 1);
   EXPECT_EQ(game->groups[0]->geometry->x, 200);
   // Rectangular neighbours share no box pixel: the seam marks nothing and stays at state 1.

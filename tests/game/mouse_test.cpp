@@ -22,15 +22,15 @@ TEST_F(MouseTest, PickingTakesTheTopMostGroupAndMovesOnlyIt) {
   makeGrid(3, 1, 20, 100, 100);
   // Piece 2 onto piece 1, both under (125, 110): slot 1 (piece 1) is above slot 2.
   slotOf(2)->MoveBy(-20, 0);
-  mouse(kLeftDownMessage, 125, 110);
+  mouse(kMsgLeftButtonDown, 125, 110);
   EXPECT_EQ(game->groups[0]->geometry->index, 1);
   EXPECT_EQ(game->groups[1]->geometry->index, 0);
   EXPECT_EQ(game->groups[2]->geometry->index, 2);
-  mouse(kMouseMoveMessage, 135, 400);
+  mouse(kMsgMouseMove, 135, 400);
   EXPECT_EQ(game->groups[0]->geometry->x, 130);
   EXPECT_EQ(game->groups[0]->geometry->y, 390);
-  mouse(kLeftUpMessage, 135, 400);
-  mouse(kMouseMoveMessage, 300, 300);
+  mouse(kMsgLeftButtonUp, 135, 400);
+  mouse(kMsgMouseMove, 300, 300);
   EXPECT_EQ(game->groups[0]->geometry->x, 130);
 }
 
@@ -38,11 +38,11 @@ TEST_F(MouseTest, TheLensHasTheFirstClaimOnClicks) {
   FakeLens glass;
   game->SetLens(&glass);
   makeGrid(2, 1, 20);
-  mouse(kLeftDownMessage, 25, 5);
+  mouse(kMsgLeftButtonDown, 25, 5);
   EXPECT_EQ(glass.drags, 1);
   EXPECT_EQ(game->dragging, 0);
   EXPECT_EQ(game->groups[0]->geometry->index, 0);
-  mouse(kRightDownMessage, 25, 5);
+  mouse(kMsgRightButtonDown, 25, 5);
   EXPECT_EQ(glass.menus, 1);
   EXPECT_EQ(game->groups[1]->geometry->orientation, 0);
   tick();
@@ -51,13 +51,13 @@ TEST_F(MouseTest, TheLensHasTheFirstClaimOnClicks) {
 
 TEST_F(MouseTest, RightClickTurnsAboutTheCursorUnlessRotationIsOff) {
   makeGrid(1, 1, 20, 100, 100);
-  mouse(kRightDownMessage, 105, 110);
+  mouse(kMsgRightButtonDown, 105, 110);
   const PieceRecord& r = *game->groups[0]->geometry;
   EXPECT_EQ(r.orientation, 1);
   EXPECT_EQ(r.x, 105 + 110 - (100 + 20));
   EXPECT_EQ(r.y, 110 - 105 + 100);
   game->rotationAllowed = 0;
-  mouse(kRightDownMessage, 100, 115);
+  mouse(kMsgRightButtonDown, 100, 115);
   EXPECT_EQ(r.orientation, 1);
   EXPECT_EQ(game->rubberBand, 0);
 }
@@ -66,10 +66,10 @@ TEST_F(MouseTest, RubberBandSelectsTheSameGroupsEitherWay) {
   for (const auto& [x0, y0, x1, y1] : {std::tuple{10, 10, 309, 109}, {309, 109, 10, 10}}) {
     makeGrid(5, 1, 20, 50, 40);
     slotOf(4)->MoveBy(0, 300);  // its centre lies outside the band
-    mouse(kRightDownMessage, x0, y0);
+    mouse(kMsgRightButtonDown, x0, y0);
     EXPECT_EQ(game->rubberBand, 1);
-    mouse(kMouseMoveMessage, x1, y1);
-    mouse(kRightUpMessage, x1, y1);
+    mouse(kMsgMouseMove, x1, y1);
+    mouse(kMsgRightButtonUp, x1, y1);
     EXPECT_EQ(game->rubberBand, 0);
     EXPECT_EQ(game->selectionCount, 4);
     EXPECT_EQ(game->groupCount, 1);
@@ -84,8 +84,8 @@ TEST_F(MouseTest, RubberBandSelectsTheSameGroupsEitherWay) {
 
 TEST_F(MouseTest, ABandAroundNothingSelectsNothingAndDrawsNoRectangle) {
   makeGrid(2, 1, 20);
-  mouse(kRightDownMessage, 300, 300);
-  mouse(kRightUpMessage, 400, 400);
+  mouse(kMsgRightButtonDown, 300, 300);
+  mouse(kMsgRightButtonUp, 400, 400);
   EXPECT_EQ(game->selectionCount, 0);
   tick();
   EXPECT_EQ(display.at(300, 300), 0);  // the fake shell fills the board with colour 0
@@ -94,10 +94,10 @@ TEST_F(MouseTest, ABandAroundNothingSelectsNothingAndDrawsNoRectangle) {
 
 TEST_F(MouseTest, FiveGroupsIn300By100AreLaidOutThreePerRow) {
   makeGrid(5, 1, 20, 50, 40);
-  mouse(kRightDownMessage, 10, 10);
-  mouse(kRightUpMessage, 309, 109);
+  mouse(kMsgRightButtonDown, 10, 10);
+  mouse(kMsgRightButtonUp, 309, 109);
   ASSERT_EQ(game->selectionCount, 5);
-  mouse(kRightDownMessage, 300, 100);  // inside the rectangle, on no piece once arranged
+  mouse(kMsgRightButtonDown, 300, 100);  // inside the rectangle, on no piece once arranged
   EXPECT_EQ(game->selectionCount, 0);
   EXPECT_EQ(game->groupCount, 5);
   // Selected from the lowest slot up: piece 4 first, into cells of 100 x 50.
@@ -115,26 +115,26 @@ TEST_F(MouseTest, FiveGroupsIn300By100AreLaidOutThreePerRow) {
 
 TEST_F(MouseTest, ACarriedSelectionStopsAtTheBoardEdge) {
   makeGrid(2, 1, 20, 100, 100);
-  mouse(kRightDownMessage, 90, 90);
-  mouse(kRightUpMessage, 150, 130);
+  mouse(kMsgRightButtonDown, 90, 90);
+  mouse(kMsgRightButtonUp, 150, 130);
   ASSERT_EQ(game->selectionCount, 2);
-  mouse(kLeftDownMessage, 120, 110);
+  mouse(kMsgLeftButtonDown, 120, 110);
   EXPECT_EQ(game->movingSelection, 1);
   EXPECT_EQ(shell.cursor, GameCursor::kMove);
-  mouse(kLeftUpMessage, 120, 110);
-  mouse(kMouseMoveMessage, 60, 110);  // carried without a button held
+  mouse(kMsgLeftButtonUp, 120, 110);
+  mouse(kMsgMouseMove, 60, 110);  // carried without a button held
   EXPECT_EQ(shell.cursor, GameCursor::kArrow);
   EXPECT_EQ(game->selLeft, 30);
   EXPECT_EQ(game->selection[1]->geometry->x, 40);
-  mouse(kMouseMoveMessage, 0, 110);  // would take the rectangle off the board: nothing moves
+  mouse(kMsgMouseMove, 0, 110);  // would take the rectangle off the board: nothing moves
   EXPECT_EQ(game->selLeft, 30);
   EXPECT_EQ(game->selection[1]->geometry->x, 40);
   // The cursor went on regardless: the next step is measured from where it now is.
-  mouse(kMouseMoveMessage, 10, 110);
+  mouse(kMsgMouseMove, 10, 110);
   EXPECT_EQ(game->selLeft, 40);
   EXPECT_EQ(game->selection[1]->geometry->x, 50);
   // A left click outside the rectangle drops the selection back on top.
-  mouse(kLeftDownMessage, 300, 300);
+  mouse(kMsgLeftButtonDown, 300, 300);
   EXPECT_EQ(game->selectionCount, 0);
   EXPECT_EQ(game->movingSelection, 0);
   EXPECT_EQ(game->groupCount, 2);

@@ -1,0 +1,250 @@
+#include <cstring>
+#include <tuple>
+
+#include "game_fixture.h"
+#include "puzzle/random.h"
+
+namespace {
+
+class GameStateTest : public GameTest {};
+
+// The generator replayed on its own: state * 214013 + 2531011, draws of bits 16..30.
+class Replay {
+ public:
+  explicit Replay(uint32_t seed) : m_state(seed) {}
+  int next() {
+    m_state = m_state * 214013u + 2531011u;
+    return static_cast<int>((m_state >> 16) & 0x7FFF);
+  }
+
+ private:
+  uint32_t m_state;
+};
+
+TEST_F(GameStateTest, ScatterLaysA7By6PuzzleOnTheBoardGridInReplayedOrderAndTurns) {
+  for (const bool rotation : {true, false}) {
+    SCOPED_TRACE(rotation ? "rotation allowed" : "rotation off");
+    makeGrid(7, 6, 20);
+    game->rotationAllowed = rotation;
+    seedRandom(20261218);
+    game->Scatter();
+    Replay replay(20261218);
+    std::vector<int> order(42);
+    for (int i = 0; i < 42; ++i)
+      order[i] = i;
+    for (int i = 0; i < 42; ++i)
+      std::swap(order[i], order[replay.next() % 42]);
+    const int cornersX[] = {0, 114, 228, 342, 457, 571, 685};
+    for (int i = 0; i < 42; ++i) {
+      const int orientation = replay.next() & 3;
+      const int jitterX = replay.next() * 4 / 32767;
+      const int jitterY = replay.next() * 4 / 32767;
+      const Piece* g = game->groups[i];
+      ASSERT_EQ(g->geometry->index, order[i]) << i;
+      EXPECT_EQ(g->geometry->orientation, rotation ? orientation : 0) << i;
+      EXPECT_EQ(g->geometry->x, cornersX[i % 7] + jitterX) << i;
+      EXPECT_EQ(g->geometry->y, (i / 7) * 100 + jitterY) << i;
+      EXPECT_EQ(g->groupBox[kBoxX], g->geometry->x);
+      EXPECT_EQ(g->groupBox[kBoxY], g->geometry->y);
+    }
+    // The same number of draws whether or not pieces may turn.
+    EXPECT_EQ(drawRandom(), replay.next());
+  }
+}
+
+TEST_F(GameStateTest, TitleShowsTheClockInItsThreeFormats) {
+  makeGrid(2, 1, 20);
+  const std::pair<uint32_t, const char*> cases[] = {
+      {5, "VOrel! Viduvu  time: 5 sek"},           {45, "VOrel! Viduvu  time:45 sek"},
+      {60, "VOrel! Viduvu  time:60 sek"},          {61, "VOrel! Viduvu  time: 1 min  1 sek"},
+      {3600, "VOrel! Viduvu  time:60 min  0 sek"}, {3601, "VOrel! Viduvu  time: 1 hour  0 min  1 sek"},
+  };
+  for (const auto& [seconds, title] : cases) {
+    game->SetElapsed(seconds * 1000ull + 999);
+    game->UpdateClock();
+    EXPECT_EQ(shell.title, title);
+  }
+  game->clockShown = 0;
+  game->UpdateClock();
+  EXPECT_EQ(shell.title, "Vorel! Viduvu");
+}
+
+TEST_F(GameStateTest, ClockAdvancesAcrossTheTickWrapAndStopsWhenAllIsJoined) {
+  makeGrid(2, 1, 20, 100, 100);
+  game->SetLastTick(0xFFFFFF00u);
+  shell.tick = 0x100;
+  game->UpdateClock();
+  EXPECT_EQ(game->elapsedMs, 0x200u);
+  // All joined but turned: the time freezes under "Total time:" until the picture is upright.
+  game->TryJoin();
+  game->groups[0]->Turn();
+  shell.tick += 5000;
+  tick();
+  EXPECT_EQ(shell.title, "Vorel! Viduvu Total time: 0 sek");
+  EXPECT_EQ(playFlags.finished, 0);
+  EXPECT_EQ(game->groups[0]->geometry->orientation, 0);  // the completion snap of that tick
+  shell.tick += 5000;
+  tick();
+  EXPECT_EQ(playFlags.finished, 1);
+  EXPECT_EQ(game->elapsedMs, 0x200u);
+  EXPECT_EQ(game->records.count, 1);
+  EXPECT_EQ(game->records.records[0].seconds, 0u);
+}
+
+TEST_F(GameStateTest, FrameDrawsBackgroundOutlinePiecesAndThePictureOverTheLowerGroups) {
+  makeGrid(2, 1, 20);
+  game->backgroundColour = 0x0841;
+  boardGeometry.pictureLeft = 100;
+  boardGeometry.pictureTop = 100;
+  boardGeometry.pictureWidth = 40;
+  boardGeometry.pictureHeight = 20;
+  slotOf(0)->MoveBy(300, 300);  // top group at (300, 300)
+  slotOf(1)->MoveBy(400, 300);  // lower group at (420, 300)
+  pictureStorage.assign(pictureStorage.size(), 0x5555);
+  tick();
+  EXPECT_EQ(display.at(0, 0), 0x0841);
+  EXPECT_EQ(display.at(100, 100), 0x8410);
+  EXPECT_EQ(display.at(139, 119), 0x8410);
+  EXPECT_EQ(display.at(120, 110), 0x0841);
+  EXPECT_EQ(display.at(300, 300), 0x0000);  // outline
+  EXPECT_EQ(display.at(310, 310), 0x5555);
+  EXPECT_EQ(display.at(430, 310), 0x5555);
+  // The shadow of the top group: 16 * (2 - 1) / 2 = 8 pixels down and right of it.
+  EXPECT_EQ(display.at(325, 325), darkenPixel(0x0841));
+  EXPECT_EQ(display.at(329, 329), 0x0841);
+  EXPECT_EQ(display.presents, 1);
+  // With the picture shown, it covers the lower group but not the top one.
+  key('V');
+  pictureStorage.assign(pictureStorage.size(), 0x7777);
+  slotOf(1)->MoveBy(-320, -200);  // the lower group inside the picture area at (100, 100)
+  tick();
+  EXPECT_EQ(display.at(100, 100), 0x7777);
+  EXPECT_EQ(display.at(300, 300), 0x0000);
+}
+
+TEST_F(GameStateTest, SelectionRectangleBlinksBlackAndWhite) {
+  makeGrid(2, 1, 20, 100, 100);
+  mouse(kMsgRightButtonDown, 90, 90);
+  mouse(kMsgRightButtonUp, 150, 130);
+  ASSERT_EQ(game->selectionCount, 2);
+  tick();
+  EXPECT_EQ(display.at(90, 95), 0x0000);
+  tick();
+  EXPECT_EQ(display.at(90, 95), 0xFFFF);
+  EXPECT_EQ(display.at(95, 95), 0x0000);  // darkened background of colour 0
+}
+
+TEST_F(GameStateTest, PackageRecordIsReadFieldByFieldAndShortRecordsAreRefused) {
+  std::vector<uint8_t> bytes(PackageRecord::kBytes, 0);
+  auto put = [&](size_t offset, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+      bytes[offset + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  put(0, 800);
+  put(4, 600);
+  put(8, 640);
+  put(12, 480);
+  put(16, 7);
+  put(20, 6);
+  put(28, 100);
+  put(32, 90);
+  bytes[36] = 1;
+  bytes[37] = 0;
+  bytes[38] = 1;
+  put(39, 1);
+  put(43, 0);
+  put(47, 0xA514);
+  std::memcpy(&bytes[57], "clip.avi", 8);
+  put(313, 144);
+  std::memset(&bytes[317], 'w', 40);  // no terminator: the text ends with its field
+  std::memcpy(&bytes[357], "fon0.bmp", 8);
+  PackageRecord record;
+  ASSERT_TRUE(record.read(bytes.data(), bytes.size()));
+  EXPECT_EQ(record.columns, 7);
+  EXPECT_EQ(record.bossVariation, 90);
+  EXPECT_EQ(record.rotationAllowed, 0);
+  EXPECT_EQ(record.solidBackground, 1u);
+  EXPECT_EQ(record.tileBackground, 0u);
+  EXPECT_EQ(record.backgroundColour, 0xA514u);
+  EXPECT_EQ(record.mediaName, "clip.avi");
+  EXPECT_EQ(record.buttonColour, 144u);
+  EXPECT_EQ(record.webAddress, std::string(40, 'w'));
+  EXPECT_EQ(record.backgroundName, "fon0.bmp");
+  EXPECT_FALSE(record.read(bytes.data(), PackageRecord::kBytes - 1));
+}
+
+TEST_F(GameStateTest, StartFromPackageCutsScattersAndStartsPlaying) {
+  PackageRecord record;
+  record.boardWidth = 800;
+  record.boardHeight = 600;
+  record.pictureWidth = 640;
+  record.pictureHeight = 480;
+  record.columns = 7;
+  record.rows = 6;
+  record.nodesVariation = record.bossVariation = 100;
+  record.soundOn = 1;
+  record.rotationAllowed = 1;
+  record.clockShown = 1;
+  record.solidBackground = 1;
+  record.backgroundColour = 0xA514;
+  record.webAddress = "example.org";
+  game->handler = &Game::IdleHandler;
+  game->active = 0;
+  seedRandom(5);
+  EXPECT_EQ(game->StartFromPackage(record), 1);
+  EXPECT_EQ(game->handler, &Game::PlayHandler);
+  EXPECT_EQ(game->active, 1);
+  EXPECT_EQ(shell.tooltip, "example.org");
+  EXPECT_EQ(shell.cursor, GameCursor::kArrow);
+  EXPECT_TRUE(shell.buttonEnabled[kCompassButton]);
+  EXPECT_TRUE(shell.buttonDown[kSoundButton]);
+  ASSERT_EQ(game->groupCount, 42);
+  // No picture source: the record's size is kept and the masks are built at it.
+  EXPECT_EQ(game->picture.width, 640);
+  EXPECT_EQ(game->picture.height, 480);
+  const int cornersX[] = {0, 114, 228, 342, 457, 571, 685};
+  std::vector<bool> seen(42, false);
+  for (int i = 0; i < 42; ++i) {
+    const PieceRecord& r = *game->groups[i]->geometry;
+    EXPECT_GE(r.x - cornersX[i % 7], 0);
+    EXPECT_LE(r.x - cornersX[i % 7], 4);
+    EXPECT_GE(r.y - (i / 7) * 100, 0);
+    EXPECT_LE(r.y - (i / 7) * 100, 4);
+    EXPECT_NE(r.mask, nullptr);
+    seen[r.index] = true;
+  }
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 42);
+  tick();
+  EXPECT_EQ(display.at(0, 0), 0xA514);
+}
+
+TEST_F(GameStateTest, FitPictureFollowsTheSourceShapeWithinTheBoard) {
+  class Sized : public GamePicture {
+   public:
+    Sized(int w, int h) : m_w(w), m_h(h) {}
+    bool open(const std::string&, uint32_t) override { return true; }
+    void draw(PixelBuffer&) override {}
+    void control(uint32_t, uint32_t) override {}
+    int32_t naturalWidth() const override { return m_w; }
+    int32_t naturalHeight() const override { return m_h; }
+
+   private:
+    int m_w, m_h;
+  };
+  // (natural w, natural h, picture w, picture h) -> fitted size on the 800 x 600 board.
+  const std::tuple<int, int, int, int, int, int> cases[] = {
+      {320, 240, 640, 480, 640, 480}, {1600, 600, 640, 480, 640, 240},  {300, 600, 640, 480, 240, 480},
+      {0, 0, 500, 400, 500, 400},     {2000, 1000, 900, 480, 790, 395}, {100, 200, 640, 700, 295, 590},
+  };
+  for (const auto& [sw, sh, w, h, fw, fh] : cases) {
+    boardGeometry.pictureWidth = w;
+    boardGeometry.pictureHeight = h;
+    game->source = std::make_unique<Sized>(sw, sh);
+    game->FitPicture();
+    EXPECT_EQ(game->picture.width, fw) << sw << "x" << sh;
+    EXPECT_EQ(game->picture.height, fh) << sw << "x" << sh;
+    EXPECT_EQ(boardGeometry.pictureLeft, (800 - fw) / 2);
+  }
+}
+
+}  // namespace
