@@ -1,0 +1,1 @@
+vv_fuzz_target(saves_restore saves_restore_fuzz.cpp saves_restore saves)
