@@ -1,0 +1,1 @@
+vv_fuzz_target(game_records game_records_fuzz.cpp game_records game)

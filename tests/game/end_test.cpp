@@ -1,0 +1,94 @@
+#include "game/end_sprite.h"
+#include "game_fixture.h"
+
+namespace {
+
+class FakeSprite : public EndSprite {
+ public:
+  FakeSprite(int w, int h) : m_w(w), m_h(h) {}
+  void drawAt(PixelBuffer&, int x, int y) override { drawnAt.push_back({x, y}); }
+  int32_t width() const override { return m_w; }
+  int32_t height() const override { return m_h; }
+  void message(uint32_t code, int32_t parameter) override {
+    if (code == kFazeMessage) fazes.push_back(parameter);
+  }
+  std::vector<std::pair<int, int>> drawnAt;
+  std::vector<int> fazes;
+
+ private:
+  int m_w, m_h;
+};
+
+class EndTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    game->endContent.make = &banner;
+    game->endContent.vorel = &link;
+    makeGrid(1, 1, 20);
+    playFlags.finished = 1;
+  }
+  // Banner 400 x 100, link 200 x 50 on the 800-pixel board: the panel's content starts at
+  // x = 200; the link is drawn at (200, 120) but its mouse area is x 300..500, y 120..170.
+  FakeSprite banner{400, 100};
+  FakeSprite link{200, 50};
+};
+
+TEST_F(EndTest, PanelIsDarkenedAndTheSpritesDrawnOverThePicture) {
+  game->backgroundColour = 0x0841;
+  tick();
+  EXPECT_EQ(banner.drawnAt, (std::vector<std::pair<int, int>>{{200, 10}}));
+  EXPECT_EQ(link.drawnAt, (std::vector<std::pair<int, int>>{{200, 120}}));
+  EXPECT_EQ(display.at(190, 0), darkenPixel(0x0841));
+  EXPECT_EQ(display.at(610, 180), darkenPixel(0x0841));
+  EXPECT_EQ(display.at(189, 0), 0x0841);
+  EXPECT_EQ(display.at(611, 100), 0x0841);
+  EXPECT_EQ(display.at(80, 60), 0x0841);  // no picture-area outline
+  EXPECT_EQ(display.presents, 1);
+}
+
+TEST_F(EndTest, TheLinkReactsInItsCentredAreaOnEveryMove) {
+  for (const auto& [x, y, over] : {std::tuple{400, 140, 1},
+                                   {400, 141, 1},
+                                   {250, 140, 0},
+                                   {510, 140, 0},
+                                   {300, 140, 0},
+                                   {301, 121, 1},
+                                   {499, 169, 1},
+                                   {400, 170, 0}}) {
+    link.fazes.clear();
+    mouse(kMsgMouseMove, x, y);
+    EXPECT_EQ(link.fazes, std::vector<int>{over}) << x << "," << y;
+  }
+  // A click at the drawn link's left end, outside the area, does nothing; right of the drawn
+  // link but inside the area it opens the page.
+  mouse(kMsgLeftButtonDown, 250, 140);
+  EXPECT_TRUE(shell.opened.empty());
+  mouse(kMsgLeftButtonDown, 450, 140);
+  EXPECT_EQ(shell.opened, std::vector<std::string>{endLinkAddress()});
+  EXPECT_NE(endLinkAddress().find("/vorel/tarnwick.html"), std::string::npos);
+}
+
+TEST_F(EndTest, OnlyVAndTheKeyUpsOfPAndSAreTakenAndPiecesStayPut) {
+  const int x = game->groups[0]->geometry->x;
+  mouse(kMsgLeftButtonDown, x + 5, 5);
+  mouse(kMsgMouseMove, x + 105, 105);
+  EXPECT_EQ(game->groups[0]->geometry->x, x);
+  key('R');
+  key('J');
+  key('P');
+  EXPECT_EQ(game->animationOn, 1);
+  send(kMsgKeyUp, 'P');
+  EXPECT_EQ(game->animationOn, 0);
+  EXPECT_FALSE(shell.buttonDown[kAnimationButton]);
+  send(kMsgKeyUp, 'S');
+  EXPECT_EQ(game->soundOn, 1);
+  key('V');
+  EXPECT_EQ(game->pictureShown, 1);
+  EXPECT_EQ(penaltySeconds(), 2u);
+  key('V');
+  EXPECT_EQ(game->pictureShown, 0);
+  EXPECT_TRUE(shell.buttonDown.count(kPictureButton) == 0);
+}
+
+}  // namespace
