@@ -46,6 +46,11 @@ class Game final : public PieceHost {
   void Scatter();
   void SetBoardSize(int32_t width, int32_t height);
   void Deactivate() { active = 0; }
+  // Where the game reads and writes its files (the records among them), with a trailing "/".
+  void SetProgramDirectory(const std::string& directory) {
+    programDirectory = directory;
+    records.SetDirectory(directory);
+  }
   void SetLens(GameLens* glass) { lens = glass ? glass : &m_noLens; }
 
   void HandleMessage(uint32_t message, uintptr_t first, intptr_t second) {
@@ -131,7 +136,6 @@ class Game final : public PieceHost {
   SeamFlash seamFlash;
   GameLens* lens = &m_noLens;
   RecordsTable records;
-  // Where the game's files are read and written, with its trailing "/".
   std::string programDirectory;
 
  private:

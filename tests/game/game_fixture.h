@@ -31,7 +31,7 @@ class FakeShell : public GameShell {
   void PictureOpened(GamePicture*) override {}
   void ApplyBoardSize(int32_t, int32_t) override {}
   bool LoadBackground(const std::string&) override { return false; }
-  const PixelBuffer* Background() override { return nullptr; }
+  const PixelBuffer* Background() override { return background.pixels ? &background : nullptr; }
   std::unique_ptr<GamePicture> CreatePicture() override { return nullptr; }
   EndContent LoadEndContent() override { return {}; }
   std::string AskName(GameWindow, const std::string& name) override {
@@ -45,6 +45,7 @@ class FakeShell : public GameShell {
   }
 
   uint32_t tick = 0;
+  PixelBuffer background;  // no pixels: no bitmap loaded
   std::string title;
   GameCursor cursor = GameCursor::kArrow;
   std::deque<int> posted;
@@ -91,13 +92,14 @@ class FakeDisplay : public GameDisplay {
       }
     }
   }
-  void tileImage(PixelBuffer&, const PixelBuffer&) override {}
-  void scaleImage(PixelBuffer&, const PixelBuffer&) override {}
+  void tileImage(PixelBuffer&, const PixelBuffer&) override { ++tiles; }
+  void scaleImage(PixelBuffer&, const PixelBuffer&) override { ++scales; }
   Pixel16 at(int x, int y) const { return frame.row16(y)[x]; }
 
   std::vector<uint16_t> storage;
   PixelBuffer frame;
   int presents = 0;
+  int tiles = 0, scales = 0;
 };
 
 // A fresh game on the default 800 x 600 board with its records in a temporary folder.
@@ -111,8 +113,7 @@ class GameTest : public ::testing::Test {
     std::filesystem::remove_all(directory);
     std::filesystem::create_directories(directory);
     game = std::make_unique<Game>(shell, display);
-    game->programDirectory = directory.string() + "/";
-    game->records.SetDirectory(game->programDirectory);
+    game->SetProgramDirectory(directory.string() + "/");
     game->handler = &Game::PlayHandler;
     game->active = 1;
     game->clockShown = 1;

@@ -122,6 +122,30 @@ TEST_F(GameStateTest, FrameDrawsBackgroundOutlinePiecesAndThePictureOverTheLower
   EXPECT_EQ(display.at(300, 300), 0x0000);
 }
 
+TEST_F(GameStateTest, BackgroundIsTiledStretchedOrFilled) {
+  uint16_t bitmap[4] = {1, 2, 3, 4};
+  // (bitmap loaded, solid, tile) -> tiled, stretched, filled with the colour
+  const std::tuple<bool, uint32_t, uint32_t, int, int, bool> cases[] = {{true, 0, 1, 1, 0, false},
+                                                                        {true, 0, 0, 0, 1, false},
+                                                                        {true, 1, 1, 0, 0, true},
+                                                                        {false, 0, 1, 0, 0, true}};
+  for (const auto& [loaded, solid, tile, tiles, scales, filled] : cases) {
+    shell.background.pixels = loaded ? reinterpret_cast<uint8_t*>(bitmap) : nullptr;
+    shell.background.width = shell.background.height = 2;
+    shell.background.pitch = 4;
+    game->solidBackground = solid;
+    game->tileBackground = tile;
+    game->backgroundColour = 0x1111;
+    display.tiles = display.scales = 0;
+    display.fillImage(display.frame, 0);
+    game->active = 0;
+    tick();
+    EXPECT_EQ(display.tiles, tiles);
+    EXPECT_EQ(display.scales, scales);
+    EXPECT_EQ(display.at(0, 0) == 0x1111, filled);
+  }
+}
+
 TEST_F(GameStateTest, SelectionRectangleBlinksBlackAndWhite) {
   makeGrid(2, 1, 20, 100, 100);
   mouse(kMsgRightButtonDown, 90, 90);
