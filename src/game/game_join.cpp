@@ -1,4 +1,5 @@
 // Joining the top group with its neighbours, the join command and automatic assembly.
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 

@@ -1,4 +1,5 @@
 // Picking, dragging, turning and the rubber-band selection of the playing state.
+#include <algorithm>
 #include <cmath>
 
 #include "game/game.h"

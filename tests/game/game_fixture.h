@@ -15,6 +15,24 @@
 #include "platform/message.h"
 #include "puzzle/board_geometry.h"
 
+// A picture that records how it is opened and controlled.
+class FakePicture : public GamePicture {
+ public:
+  bool open(const std::string& path, uint32_t mute) override {
+    opened.push_back(path);
+    openMute = mute;
+    return true;
+  }
+  void draw(PixelBuffer&) override { ++draws; }
+  void control(uint32_t code, uint32_t) override { codes.push_back(code); }
+  int32_t naturalWidth() const override { return 320; }
+  int32_t naturalHeight() const override { return 240; }
+  std::vector<std::string> opened;
+  uint32_t openMute = 99;
+  std::vector<uint32_t> codes;
+  int draws = 0;
+};
+
 // Records what the game asks of its shell; time stands still unless a test moves it.
 class FakeShell : public GameShell {
  public:
@@ -28,11 +46,16 @@ class FakeShell : public GameShell {
   void SetButtonDown(int id, bool down) override { buttonDown[id] = down; }
   void SetButtonColour(uint32_t) override {}
   void SetHomeTooltip(const std::string& text) override { tooltip = text; }
-  void PictureOpened(GamePicture*) override {}
+  void PictureOpened(GamePicture* p) override { announced = p; }
   void ApplyBoardSize(int32_t, int32_t) override {}
   bool LoadBackground(const std::string&) override { return false; }
   const PixelBuffer* Background() override { return background.pixels ? &background : nullptr; }
-  std::unique_ptr<GamePicture> CreatePicture() override { return nullptr; }
+  std::unique_ptr<GamePicture> CreatePicture() override {
+    if (!withPicture) return nullptr;
+    auto made = std::make_unique<FakePicture>();
+    picture = made.get();
+    return made;
+  }
   EndContent LoadEndContent() override { return {}; }
   std::string AskName(GameWindow, const std::string& name) override {
     offeredNames.push_back(name);
@@ -46,6 +69,9 @@ class FakeShell : public GameShell {
 
   uint32_t tick = 0;
   PixelBuffer background;  // no pixels: no bitmap loaded
+  bool withPicture = false;
+  FakePicture* picture = nullptr;
+  GamePicture* announced = nullptr;
   std::string title;
   GameCursor cursor = GameCursor::kArrow;
   std::deque<int> posted;

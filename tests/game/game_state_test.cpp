@@ -242,6 +242,36 @@ TEST_F(GameStateTest, StartFromPackageCutsScattersAndStartsPlaying) {
   EXPECT_EQ(display.at(0, 0), 0xA514);
 }
 
+TEST_F(GameStateTest, ThePackagesMediaPlaysInTheFittedPictureAndPAndSControlIt) {
+  PackageRecord record;
+  record.boardWidth = 800;
+  record.boardHeight = 600;
+  record.pictureWidth = 640;
+  record.pictureHeight = 480;
+  record.columns = 3;
+  record.rows = 2;
+  record.clockShown = 1;
+  record.mediaName = "~~tmp~pzk.avi";
+  shell.withPicture = true;
+  game->StartFromPackage(record);
+  ASSERT_NE(shell.picture, nullptr);
+  EXPECT_EQ(shell.announced, shell.picture);
+  EXPECT_EQ(shell.picture->opened, std::vector<std::string>{game->programDirectory + "~~tmp~pzk.avi"});
+  EXPECT_EQ(shell.picture->openMute, 0u);
+  EXPECT_EQ(game->picture.width, 640);
+  tick();
+  EXPECT_EQ(shell.picture->draws, 1);
+  // "P" pauses the picture and its sound; "S" alone leaves the animation alone.
+  key('P');
+  key('S');
+  key('S');
+  key('P');
+  EXPECT_EQ(shell.picture->codes,
+            (std::vector<uint32_t>{kPlayOff, kSoundOff, kSoundOn, kSoundOff, kPlayOn, kSoundOn}));
+  EXPECT_TRUE(shell.buttonDown[kAnimationButton]);
+  EXPECT_TRUE(shell.buttonDown[kSoundButton]);
+}
+
 TEST_F(GameStateTest, FitPictureFollowsTheSourceShapeWithinTheBoard) {
   class Sized : public GamePicture {
    public:
