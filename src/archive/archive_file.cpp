@@ -1,0 +1,101 @@
+#include "archive/archive_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <map>
+#include <memory>
+
+namespace {
+
+// Folder -> lower-case file name -> the open file.
+using FolderFiles = std::map<std::string, std::unique_ptr<ArchiveFile>>;
+
+std::map<std::string, FolderFiles>& registry() {
+  static std::map<std::string, FolderFiles> folders;
+  return folders;
+}
+
+std::string lowerCase(const char* s) {
+  std::string out(s);
+  for (char& c : out)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+ArchiveFile* ArchiveFile::acquire(const char* folder, const char* fileName) {
+  if (!folder || !fileName) return nullptr;
+  std::string dir(folder);
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  std::string key = lowerCase(fileName);
+  auto& folders = registry();
+  auto found = folders.find(dir);
+  if (found != folders.end()) {
+    auto file = found->second.find(key);
+    if (file != found->second.end()) {
+      ++file->second->m_references;
+      return file->second.get();
+    }
+  }
+  int handle = ::open((dir + fileName).c_str(), O_RDONLY | O_CLOEXEC);
+  if (handle < 0) return nullptr;
+  struct stat info;
+  if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(handle);
+    return nullptr;
+  }
+  std::unique_ptr<ArchiveFile> file(new ArchiveFile());
+  file->m_handle = handle;
+  file->m_folder = dir;
+  file->m_key = key;
+  file->m_size = static_cast<uint64_t>(info.st_size);
+  file->m_references = 1;
+  ArchiveFile* result = file.get();
+  folders[dir][key] = std::move(file);
+  return result;
+}
+
+void ArchiveFile::release(ArchiveFile* file) {
+  if (!file || --file->m_references > 0) return;
+  auto& folders = registry();
+  auto folder = folders.find(file->m_folder);
+  if (folder == folders.end()) return;
+  folder->second.erase(file->m_key);  // destroys the file
+  if (folder->second.empty()) folders.erase(folder);
+}
+
+uint32_t ArchiveFile::openCount() {
+  uint32_t count = 0;
+  for (const auto& folder : registry())
+    count += static_cast<uint32_t>(folder.second.size());
+  return count;
+}
+
+ArchiveFile::~ArchiveFile() {
+  if (m_handle >= 0) ::close(m_handle);
+}
+
+bool ArchiveFile::readAt(uint64_t offset, void* dest, uint32_t count) {
+  if (m_failed) return false;
+  // A block beyond the end is refused without failing the file, which other archives share.
+  if (offset + count > m_size) return false;
+  if (::lseek(m_handle, static_cast<off_t>(offset), SEEK_SET) != static_cast<off_t>(offset)) {
+    m_failed = 1;
+    return false;
+  }
+  auto* out = static_cast<uint8_t*>(dest);
+  uint32_t done = 0;
+  while (done < count) {
+    ssize_t got = ::read(m_handle, out + done, count - done);
+    if (got <= 0) {
+      m_failed = 1;
+      return false;
+    }
+    done += static_cast<uint32_t>(got);
+  }
+  return true;
+}

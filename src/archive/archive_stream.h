@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+// No packed block of this program's methods unpacks to more than this many bytes per packed
+// byte (the densest, a run of 258-byte matches with one-bit codes, gives about 2000); a block
+// that claims more is refused before anything is allocated for it.
+constexpr uint64_t kMaxUnpackRatio = 4096;
+
+// The byte source under a format A archive: an open file, or a block of memory that stays
+// valid for the stream's life (the program's built-in resources). A failed stream stays failed
+// and reads nothing from then on.
+class ArchiveStream {
+ public:
+  ArchiveStream() = default;
+  ~ArchiveStream();
+  ArchiveStream(const ArchiveStream&) = delete;
+  ArchiveStream& operator=(const ArchiveStream&) = delete;
+
+  void openFile(const char* path);
+  void openMemory(const uint8_t* memory, uint32_t size);
+
+  // The number of bytes copied to dest.
+  uint32_t readAt(uint64_t offset, void* dest, uint32_t count);
+  // Reads a block of packedSize bytes at offset and unpacks it into dest (unpackedSize bytes)
+  // unless the two sizes are equal; returns unpackedSize on success, else what was read or 0.
+  uint32_t readBlock(uint64_t offset, void* dest, uint32_t unpackedSize, uint32_t packedSize);
+  // Whether a block of these sizes at offset lies within the data and unpacks to no more than
+  // its packed bytes can describe; asked before the caller allocates room for it. A block that
+  // runs past the end fails the stream, as reading it would.
+  bool blockFits(uint64_t offset, uint32_t unpackedSize, uint32_t packedSize);
+
+  bool failed() const { return m_failed != 0; }
+  uint64_t size() const { return m_isResource ? m_memorySize : m_fileSize; }
+
+ private:
+  void fail();
+
+  int m_handle = -1;
+  uint32_t m_failed = 0;
+  uint32_t m_isResource = 0;
+  const uint8_t* m_memory = nullptr;
+  uint32_t m_memorySize = 0;
+  uint64_t m_fileSize = 0;
+};

@@ -1,0 +1,120 @@
+#include "archive/skin_archive.h"
+
+#include <cstring>
+#include <new>
+
+#include "archive/archive_file.h"
+#include "archive/archive_stream.h"
+#include "archive/little_endian.h"
+#include "archive/zlib_pack.h"
+
+std::unique_ptr<SkinArchive> SkinArchive::open(const char* folder, const char* fileName, uint32_t base) {
+  ArchiveFile* file = ArchiveFile::acquire(folder, fileName);
+  if (!file) return nullptr;
+  std::unique_ptr<SkinArchive> archive(new SkinArchive());
+  archive->m_file = file;
+  uint8_t header[kSkinHeaderSize];
+  if (!file->readAt(base, header, kSkinHeaderSize)) return nullptr;
+  archive->m_marker = readU32(header + 16);
+  copyNameField(archive->m_name, header + 20);
+  archive->m_dataOffset = uint64_t{readU32(header + 36)} + base;
+  archive->m_directoryOffset = uint64_t{readU32(header + 40)} + base;
+  archive->m_reserved = readU32(header + 44);
+  archive->m_entryCount = readU32(header + 48);
+  uint32_t packed = readU32(header + 52);
+  uint64_t size = uint64_t{archive->m_entryCount} * kSkinEntrySize;
+  // The directory is checked against the bytes that are there before room is made for it.
+  if (size == 0 || size > UINT32_MAX || archive->m_directoryOffset + packed > file->size() ||
+      size > uint64_t{packed} * kMaxUnpackRatio) {
+    return nullptr;
+  }
+  std::unique_ptr<uint8_t[]> packedDirectory(new (std::nothrow) uint8_t[packed == 0 ? 1 : packed]);
+  archive->m_directory.reset(new (std::nothrow) uint8_t[size]());
+  if (!packedDirectory || !archive->m_directory) return nullptr;
+  if (!file->readAt(archive->m_directoryOffset, packedDirectory.get(), packed)) return nullptr;
+  uint32_t produced = static_cast<uint32_t>(size);
+  if (!zunpack(packedDirectory.get(), packed, archive->m_directory.get(), &produced) || produced != size) {
+    return nullptr;
+  }
+  archive->m_loaded.resize(archive->m_entryCount);
+  return archive;
+}
+
+SkinArchive::~SkinArchive() {
+  m_loaded.clear();
+  m_directory.reset();
+  ArchiveFile::release(m_file);
+}
+
+bool SkinArchive::entryAt(uint32_t index, SkinEntryInfo* info) const {
+  if (!m_directory || index >= m_entryCount) return false;
+  const uint8_t* entry = m_directory.get() + static_cast<size_t>(index) * kSkinEntrySize;
+  info->tag = readU32(entry);
+  info->blockOffset = readU32(entry + 4);
+  info->unpackedSize = readU32(entry + 8);
+  info->packedSize = readU32(entry + 12);
+  info->index = readU32(entry + 24);
+  copyNameField(info->name, entry + 28);
+  return true;
+}
+
+int64_t SkinArchive::findEntry(const char* name) const {
+  if (!name) return -1;
+  for (uint32_t i = 0; i < m_entryCount; ++i) {
+    const uint8_t* entry = m_directory.get() + static_cast<size_t>(i) * kSkinEntrySize;
+    if (!nameFieldEquals(entry + 28, name)) continue;
+    uint32_t index = readU32(entry + 24);
+    return index < m_entryCount ? int64_t{index} : -1;
+  }
+  return -1;
+}
+
+const uint8_t* SkinArchive::entryByName(const char* name, uint32_t* size) {
+  if (size) *size = 0;
+  int64_t index = findEntry(name);
+  if (index < 0) return nullptr;
+  LoadedData& loaded = m_loaded[static_cast<size_t>(index)];
+  if (loaded.data) {
+    ++loaded.references;
+    if (size) *size = loaded.size;
+    return loaded.data.get();
+  }
+  const uint8_t* entry = m_directory.get() + static_cast<size_t>(index) * kSkinEntrySize;
+  uint32_t unpacked = readU32(entry + 8);
+  std::unique_ptr<uint8_t[]> data = readBlock(readU32(entry + 4), unpacked, readU32(entry + 12));
+  if (!data) return nullptr;
+  loaded.data = std::move(data);
+  loaded.size = unpacked;
+  loaded.references = 1;
+  if (size) *size = unpacked;
+  return loaded.data.get();
+}
+
+void SkinArchive::releaseEntry(const char* name) {
+  int64_t index = findEntry(name);
+  if (index < 0) return;
+  LoadedData& loaded = m_loaded[static_cast<size_t>(index)];
+  if (loaded.references > 1) {
+    --loaded.references;
+    return;
+  }
+  loaded.references = 0;
+  loaded.data.reset();
+  loaded.size = 0;
+}
+
+std::unique_ptr<uint8_t[]> SkinArchive::readBlock(uint32_t offset, uint32_t unpackedSize,
+                                                  uint32_t packedSize) {
+  uint64_t at = m_dataOffset + offset;
+  if (at + packedSize > m_file->size()) return nullptr;
+  if (packedSize != unpackedSize && uint64_t{unpackedSize} > uint64_t{packedSize} * kMaxUnpackRatio)
+    return nullptr;
+  std::unique_ptr<uint8_t[]> packed(new (std::nothrow) uint8_t[packedSize == 0 ? 1 : packedSize]);
+  if (!packed || !m_file->readAt(at, packed.get(), packedSize)) return nullptr;
+  if (packedSize == unpackedSize) return packed;
+  std::unique_ptr<uint8_t[]> unpacked(new (std::nothrow) uint8_t[unpackedSize == 0 ? 1 : unpackedSize]());
+  if (!unpacked) return nullptr;
+  uint32_t produced = unpackedSize;
+  if (!zunpack(packed.get(), packedSize, unpacked.get(), &produced)) return nullptr;
+  return unpacked;
+}
