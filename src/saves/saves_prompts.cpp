@@ -1,0 +1,24 @@
+#include "saves/saves_prompts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+std::string QtSavesPrompts::chooseSavePath() {
+  // One filter, "pzk" for "*.pzk"; a name typed without an extension gets ".pzk". The chooser
+  // asks before it overwrites and has no title of its own.
+  QFileDialog dialog(m_owner);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter("pzk (*.pzk)");
+  dialog.setDefaultSuffix("pzk");
+  dialog.selectFile(QStringLiteral("jigsaw.") + "pzk");
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+  dialog.setOption(QFileDialog::ReadOnly, false);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first().toStdString();
+}
+
+void QtSavesPrompts::restoreBroking() {
+  QMessageBox box(QMessageBox::NoIcon, kGameTitle, kRestoreBroking, QMessageBox::Ok);
+  box.exec();
+}

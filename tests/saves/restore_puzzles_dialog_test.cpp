@@ -1,0 +1,209 @@
+#include "saves/restore_puzzles_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+
+#include "saved_puzzle_fixture.h"
+#include "saves/file_browser.h"
+#include "saves/packed_file_stream.h"
+#include "saves/saves_prompts.h"
+#include "temp_dir.h"
+
+namespace {
+
+class RecordingPrompts : public SavesPrompts {
+ public:
+  std::string chooseSavePath() override { return {}; }
+  void restoreBroking() override { ++broken; }
+  int broken = 0;
+};
+
+void savePuzzleFile(const std::string& path, int columns, int rows, uint16_t colour) {
+  SavedPuzzle puzzle = gridPuzzle(columns, rows);
+  for (size_t i = 0; i < puzzle.thumbnail.size(); i += 2) {
+    puzzle.thumbnail[i] = static_cast<uint8_t>(colour);
+    puzzle.thumbnail[i + 1] = static_cast<uint8_t>(colour >> 8);
+  }
+  PackedFileStream out(path, true);
+  writeSavedPuzzle(out, puzzle);
+  ASSERT_TRUE(out.close());
+}
+
+QStringList lines(const QListWidget& list) {
+  QStringList texts;
+  for (int row = 0; row < list.count(); ++row)
+    texts << list.item(row)->text();
+  return texts;
+}
+
+// A drive of its own: the temporary folder stands for a mounted file system, beside "/".
+struct BrowserFixture : ::testing::Test {
+  void SetUp() override {
+    root = dir.path();
+    std::filesystem::create_directories(root + "/games/Old");
+    savePuzzleFile(root + "/b.pzk", 7, 6, 0xF800);
+    savePuzzleFile(root + "/A.PZK", 2, 2, 0x07E0);
+    writeBytes(root + "/notes.txt", {1, 2, 3});
+    writeBytes(root + "/broken.pzk", {1, 2, 3});
+    savePuzzleFile(root + "/games/x.pzk", 3, 2, 0x001F);
+    browser = std::make_unique<FileBrowser>([this] {
+      return std::vector<MountedVolume>{{"/", "ext4"}, {root, "tmpfs"}};
+    });
+  }
+
+  QListWidget& files(RestorePuzzlesDialog& dialog) {
+    return *static_cast<QListWidget*>(dialog.control(RestorePuzzlesDialog::kFileList));
+  }
+  QString text(RestorePuzzlesDialog& dialog, int id) {
+    return static_cast<QLabel*>(dialog.control(id))->text();
+  }
+  bool toPuzzleEnabled(RestorePuzzlesDialog& dialog) {
+    return dialog.control(RestorePuzzlesDialog::kToPuzzle)->isEnabled();
+  }
+
+  TempDir dir;
+  std::string root;
+  std::unique_ptr<FileBrowser> browser;
+  RecordingPrompts prompts;
+};
+
+TEST_F(BrowserFixture, FirstOpeningListsTheStartFolderWithItsFirstFilePreviewed) {
+  browser->setStartFolder(root + "/");
+  ASSERT_EQ(browser->currentDrive, 1u);
+  RestorePuzzlesDialog dialog(*browser, prompts, {});
+  for (int id : {1, 1042, 1043, 1044, 1045, 1046})
+    EXPECT_NE(dialog.control(id), nullptr) << id;
+  EXPECT_EQ(lines(files(dialog)), QStringList({"[..]", "A.PZK", "b.pzk", "broken.pzk", "[games]"}));
+  EXPECT_EQ(files(dialog).currentRow(), 1);
+  EXPECT_EQ(text(dialog, RestorePuzzlesDialog::kPath).toStdString(), root + "/A.PZK");
+  EXPECT_EQ(text(dialog, RestorePuzzlesDialog::kGridSize), "2 * 2 = 4 pies");
+  EXPECT_TRUE(toPuzzleEnabled(dialog));
+  QPixmap thumbnail = static_cast<QLabel*>(dialog.control(RestorePuzzlesDialog::kThumbnail))->pixmap();
+  ASSERT_EQ(thumbnail.size(), QSize(200, 150));
+  EXPECT_EQ(thumbnail.toImage().pixel(199, 149), qRgb(0, 255, 0));
+  auto* drives = static_cast<QComboBox*>(dialog.control(RestorePuzzlesDialog::kDriveList));
+  ASSERT_EQ(drives->count(), 2);
+  EXPECT_EQ(drives->currentText().toStdString(), root);
+  EXPECT_EQ(prompts.broken, 0);
+}
+
+TEST_F(BrowserFixture, PreviewShowsTheGridAndADamagedFileKeepsThePreviousPreview) {
+  browser->setStartFolder(root);
+  RestorePuzzlesDialog dialog(*browser, prompts, {});
+  files(dialog).setCurrentRow(2);
+  EXPECT_EQ(text(dialog, RestorePuzzlesDialog::kGridSize), "7 * 6 = 42 pies");
+  files(dialog).setCurrentRow(3);
+  EXPECT_EQ(prompts.broken, 1);
+  EXPECT_EQ(text(dialog, RestorePuzzlesDialog::kPath).toStdString(), root + "/b.pzk");
+  EXPECT_EQ(text(dialog, RestorePuzzlesDialog::kGridSize), "7 * 6 = 42 pies");
+  EXPECT_TRUE(toPuzzleEnabled(dialog));
+}
+
+TEST_F(BrowserFixture, FoldersAreFollowedAndRememberedBetweenOpenings) {
+  browser->setStartFolder(root);
+  {
+    RestorePuzzlesDialog dialog(*browser, prompts, {});
+    files(dialog).setCurrentRow(4);  // [games]
+    EXPECT_EQ(lines(files(dialog)), QStringList({"[..]", "x.pzk", "[Old]"}));
+    EXPECT_EQ(text(dialog, RestorePuzzlesDialog::kGridSize), "3 * 2 = 6 pies");
+    auto* drives = static_cast<QComboBox*>(dialog.control(RestorePuzzlesDialog::kDriveList));
+    EXPECT_EQ(drives->currentText().toStdString(), root + "/games");
+    files(dialog).setCurrentRow(2);  // [Old]: no files, nothing selected, the preview stays
+    EXPECT_EQ(lines(files(dialog)), QStringList({"[..]"}));
+    EXPECT_EQ(text(dialog, RestorePuzzlesDialog::kPath).toStdString(), root + "/games/x.pzk");
+    files(dialog).setCurrentRow(0);  // [..] back to games
+    EXPECT_EQ(lines(files(dialog)), QStringList({"[..]", "x.pzk", "[Old]"}));
+  }
+  RestorePuzzlesDialog again(*browser, prompts, {});
+  EXPECT_EQ(lines(files(again)), QStringList({"[..]", "x.pzk", "[Old]"}));
+  EXPECT_EQ(files(again).currentRow(), 1);
+  EXPECT_EQ(text(again, RestorePuzzlesDialog::kPath).toStdString(), root + "/games/x.pzk");
+}
+
+TEST_F(BrowserFixture, ParentLineStopsAtTheMountPoint) {
+  browser->setStartFolder(root + "/games/Old");
+  QListWidget list;
+  QComboBox combo;
+  browser->fillFileList(list, 1, "*.pzk");
+  list.setCurrentRow(0);
+  browser->onListSelection(list, combo, "*.pzk");
+  EXPECT_EQ(browser->drives[1].folder, root + "/games");
+  list.setCurrentRow(0);
+  browser->onListSelection(list, combo, "*.pzk");
+  EXPECT_EQ(browser->drives[1].folder, root);
+  list.setCurrentRow(0);
+  EXPECT_EQ(browser->onListSelection(list, combo, "*.pzk"), 0);
+  EXPECT_EQ(browser->drives[1].folder, root);
+  EXPECT_EQ(combo.count(), 2) << "the drive list was filled after each change";
+
+  browser->setStartFolder("/");
+  browser->fillFileList(list, 0, "*.pzk");
+  list.setCurrentRow(0);
+  EXPECT_EQ(browser->onListSelection(list, combo, "*.pzk"), 0);
+  EXPECT_EQ(browser->drives[0].folder, "/");
+}
+
+TEST_F(BrowserFixture, RememberedFileIsFoundByCaseInsensitivePrefix) {
+  QListWidget list;
+  browser->drives[1].lastFile = "B";
+  EXPECT_EQ(browser->fillFileList(list, 1, "*.pzk"), 2);
+  EXPECT_EQ(list.currentItem()->text(), "b.pzk");
+  browser->drives[1].lastFile = "gone.pzk";
+  EXPECT_EQ(browser->fillFileList(list, 1, "*.pzk"), 1);
+  EXPECT_EQ(browser->drives[1].lastFile, "A.PZK");
+  browser->drives[1].folder = root + "/games/Old";
+  EXPECT_EQ(browser->fillFileList(list, 1, "*.pzk"), 0);
+  EXPECT_EQ(browser->drives[1].lastFile, "");
+  browser->drives[1].folder = root + "/vanished";
+  EXPECT_EQ(browser->fillFileList(list, 1, "*.pzk"), 0);
+  EXPECT_EQ(lines(list), QStringList({"[..]"}));
+}
+
+TEST_F(BrowserFixture, RescanKeepsKnownDrivesAndFollowsTheMounts) {
+  std::vector<MountedVolume> mounted = {{"/b", "ext4"}, {"/a", "ext4"}};
+  FileBrowser drives([&] { return mounted; });
+  ASSERT_EQ(drives.drives.size(), 2u);
+  EXPECT_EQ(drives.drives[0].root, "/a");
+  drives.drives[1].folder = "/b/deep";
+  drives.drives[1].lastFile = "p.pzk";
+  mounted = {{"/c", "nfs"}, {"/b", "ext4"}};
+  drives.scanDrives();
+  ASSERT_EQ(drives.drives.size(), 2u);
+  EXPECT_EQ(drives.drives[0].folder, "/b/deep");
+  EXPECT_EQ(drives.drives[0].lastFile, "p.pzk");
+  EXPECT_EQ(drives.drives[1].folder, "/c");
+  EXPECT_EQ(drives.drives[1].type, kDriveRemote);
+
+  std::vector<MountedVolume> system = FileBrowser::systemVolumes();
+  EXPECT_TRUE(
+      std::any_of(system.begin(), system.end(), [](const MountedVolume& v) { return v.root == "/"; }));
+  EXPECT_TRUE(
+      std::none_of(system.begin(), system.end(), [](const MountedVolume& v) { return v.root == "/proc"; }));
+}
+
+TEST_F(BrowserFixture, ToPuzzleRestoresTheShownFileAndEscapeCancels) {
+  browser->setStartFolder(root);
+  std::vector<std::string> restored;
+  {
+    RestorePuzzlesDialog dialog(*browser, prompts,
+                                [&](const std::string& path) { restored.push_back(path); });
+    dialog.show();
+    static_cast<QPushButton*>(dialog.control(RestorePuzzlesDialog::kToPuzzle))->click();
+    EXPECT_EQ(dialog.result(), 1);
+  }
+  EXPECT_EQ(restored, std::vector<std::string>{root + "/A.PZK"});
+  RestorePuzzlesDialog dialog(*browser, prompts, [&](const std::string& path) { restored.push_back(path); });
+  dialog.show();
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  EXPECT_EQ(dialog.result(), 0);
+  EXPECT_EQ(restored.size(), 1u);
+}
+
+}  // namespace
