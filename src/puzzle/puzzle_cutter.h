@@ -16,9 +16,12 @@ class PuzzleCutter {
   PuzzleCutter(const PuzzleCutter&) = delete;
   PuzzleCutter& operator=(const PuzzleCutter&) = delete;
 
-  // Deletes previousPieces (each non-null head with its group, and the array), and returns a
-  // new array of columns x rows single-piece groups whose records have no mask yet.
-  Piece** cut(int32_t nodesVariation, int32_t bossVariation, int32_t columns, int32_t rows, Piece** previousPieces);
+  // Deletes previousPieces (count entries, each non-null one a head deleted with its group,
+  // then the array), and returns a new array of columns x rows single-piece groups whose
+  // records have no mask yet. Draws from the process-wide generator. A grid below 2 columns or
+  // rows gets the picture's border on both sides of its pieces; below 1 it is taken as 1.
+  Piece** cut(int32_t nodesVariation, int32_t bossVariation, int32_t columns, int32_t rows,
+              Piece** previousPieces);
 
   // Rasterises every record of pieces (count entries in index order) at width x height, puts
   // each piece at its home position on the board and sets its group box from its record.
