@@ -45,6 +45,7 @@ Game::Game(GameShell& shell, GameDisplay& display) : m_shell(shell), m_display(d
 
 Game::~Game() {
   DestroyPieces();
+  ReleaseEndContent();
   if (Piece::host() == this) Piece::setHost(nullptr);
 }
 
@@ -74,7 +75,26 @@ void Game::LoadEndContent() {
   bossVariation = 100;
   m_shell.SetButtonColour(buttonColour);
   homeLink.clear();
-  endContent = m_shell.LoadEndContent();
+  ReleaseEndContent();
+  endArchiveBytes = m_shell.ProgramResource("FINITA", 196);
+  if (endArchiveBytes.empty()) return;
+  endArchive =
+      std::make_unique<Archive>(endArchiveBytes.data(), static_cast<uint32_t>(endArchiveBytes.size()));
+  makeSprite = endArchive->objectByName("make");
+  vorelSprite = endArchive->objectByName("vorel");
+  if (makeSprite) makeSprite->load();
+  if (vorelSprite) vorelSprite->load();
+}
+
+void Game::ReleaseEndContent() {
+  if (endArchive) {
+    if (makeSprite) endArchive->releaseObject(makeSprite);
+    if (vorelSprite) endArchive->releaseObject(vorelSprite);
+  }
+  makeSprite = nullptr;
+  vorelSprite = nullptr;
+  endArchive.reset();
+  endArchiveBytes.clear();
 }
 
 void Game::ResetInput() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive.h"
+#include "archive/sprite_image.h"
 #include "game/game_display.h"
 #include "game/game_lens.h"
 #include "game/game_picture.h"
@@ -103,7 +105,11 @@ class Game final : public PieceHost {
   // The 8-bit canvas the top group's shadow is composed in.
   PixelBuffer shadowCanvas;
 
-  EndContent endContent;
+  // The end archive, opened over its resource bytes, and its banner and link objects.
+  std::vector<uint8_t> endArchiveBytes;
+  std::unique_ptr<Archive> endArchive;
+  SpriteImage* makeSprite = nullptr;
+  SpriteImage* vorelSprite = nullptr;
   int32_t lastX = 0, lastY = 0;
   std::vector<uint32_t> neighbourBits;
   uint8_t dragging = 0;
@@ -149,6 +155,7 @@ class Game final : public PieceHost {
   void DrawBackground(PixelBuffer& frame);
   void DrawGroups(PixelBuffer& frame);
   void AllocateShadowCanvas();
+  void ReleaseEndContent();
   void DestroyPieces();
   void RemoveSlot(int32_t slot);
   void SetEightButtons(bool enabled);

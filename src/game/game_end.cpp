@@ -1,7 +1,6 @@
 // The end sequence: the finished picture under the banner and the link.
 #include <algorithm>
 
-#include "game/end_sprite.h"
 #include "game/game.h"
 #include "game/play_flags.h"
 #include "platform/message.h"
@@ -23,12 +22,13 @@ struct Panel {
   int32_t linkHeight = 0;
 };
 
-Panel panelFor(const EndContent& content) {
+// Recomputed from the sprites' current frames whenever needed.
+Panel panelFor(const SpriteImage* banner, const SpriteImage* link) {
   Panel panel;
-  const int32_t mw = content.make ? content.make->width() : 0;
-  panel.bannerHeight = content.make ? content.make->height() : 0;
-  panel.linkWidth = content.vorel ? content.vorel->width() : 0;
-  panel.linkHeight = content.vorel ? content.vorel->height() : 0;
+  const int32_t mw = banner ? banner->geometry().width : 0;
+  panel.bannerHeight = banner ? banner->geometry().height : 0;
+  panel.linkWidth = link ? link->geometry().width : 0;
+  panel.linkHeight = link ? link->geometry().height : 0;
   panel.contentWidth = std::max(mw, panel.linkWidth);
   panel.left = (boardGeometry.boardWidth - panel.contentWidth) / 2;
   return panel;
@@ -41,8 +41,8 @@ std::string endLinkAddress() {
 }
 
 bool Game::InEndLink(int32_t x, int32_t y) const {
-  if (!endContent.vorel) return false;
-  const Panel panel = panelFor(endContent);
+  if (!vorelSprite) return false;
+  const Panel panel = panelFor(makeSprite, vorelSprite);
   // The mouse area is centred on the board by the link's own width, wherever it is drawn.
   const int32_t left = (boardGeometry.boardWidth - panel.linkWidth) / 2;
   const int32_t top = panel.bannerHeight + 20;
@@ -59,20 +59,20 @@ void Game::EndHandler(uint32_t message, uintptr_t first, intptr_t) {
       if (!frame || !frame->pixels) return;
       DrawBackground(*frame);
       DrawGroups(*frame);
-      const Panel panel = panelFor(endContent);
-      if (endContent.make || endContent.vorel) {
+      const Panel panel = panelFor(makeSprite, vorelSprite);
+      if (makeSprite || vorelSprite) {
         m_display.darkenRect(panel.left - 10, 0, panel.left + panel.contentWidth + 10,
                              panel.bannerHeight + 20 + panel.linkHeight + 10);
       }
-      if (endContent.make) endContent.make->drawAt(*frame, panel.left, 10);
-      if (endContent.vorel) endContent.vorel->drawAt(*frame, panel.left, panel.bannerHeight + 20);
+      if (makeSprite) makeSprite->drawAt(*frame, panel.left, 10);
+      if (vorelSprite) vorelSprite->drawAt(*frame, panel.left, panel.bannerHeight + 20);
       lens->DrawLens(*frame);
       m_display.present();
       break;
     }
     case kMsgMouseMove:
       lens->DragTo(x, y);
-      if (endContent.vorel) endContent.vorel->message(kFazeMessage, InEndLink(x, y) ? 1 : 0);
+      if (vorelSprite) vorelSprite->message(sprite_message::kFaze, InEndLink(x, y) ? 1 : 0);
       break;
     case kMsgLeftButtonDown:
       if (lens->LensHit(x, y)) {

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "puzzle/pixel_buffer.h"
 
 class GamePicture;
-class EndSprite;
 class RecordsTable;
 
 // The toolbar buttons the game enables, disables or shows pressed, by their command ids.
@@ -37,13 +37,6 @@ enum class GameWindow { kMain, kPlayArea };
 struct LocalTime {
   int day = 1, month = 1, year = 1970;
   int hour = 0, minute = 0, second = 0;
-};
-
-// The end archive's two objects, the banner and the link, and the archive that owns them.
-struct EndContent {
-  std::shared_ptr<void> owner;  // keeps the archive alive as long as the sprites are used
-  EndSprite* make = nullptr;
-  EndSprite* vorel = nullptr;
 };
 
 // Everything the game asks of the windows, the toolbar, the dialogs and the system above it.
@@ -80,8 +73,9 @@ class GameShell {
 
   // Creates the picture source the game keeps for the whole run.
   virtual std::unique_ptr<GamePicture> CreatePicture() = 0;
-  // Opens the end archive and loads its "make" and "vorel" objects; empty when it fails.
-  virtual EndContent LoadEndContent() = 0;
+  // The program's built-in resource of a type and id ("FINITA" 196, "LUPA" 180); empty when
+  // there is none.
+  virtual std::vector<uint8_t> ProgramResource(const char* type, int id) = 0;
 
   // The name dialog (176): shows the given name selected for editing and returns the text
   // the player leaves in it, whether he closes it with OK or Cancel.

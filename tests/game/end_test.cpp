@@ -1,30 +1,34 @@
-#include "game/end_sprite.h"
+#include "archive/archive.h"
+#include "archive/sprite_image.h"
 #include "game_fixture.h"
 
 namespace {
 
-class FakeSprite : public EndSprite {
+// An archive with nothing in it, for sprites made by hand.
+Archive noArchive(static_cast<const uint8_t*>(nullptr), 0);
+
+// A sprite whose current frame has a fixed size and that records how it is drawn and told.
+class FakeSprite : public SpriteImage {
  public:
-  FakeSprite(int w, int h) : m_w(w), m_h(h) {}
-  void drawAt(PixelBuffer&, int x, int y) override { drawnAt.push_back({x, y}); }
-  int32_t width() const override { return m_w; }
-  int32_t height() const override { return m_h; }
-  void message(uint32_t code, int32_t parameter) override {
-    if (code == kFazeMessage) fazes.push_back(parameter);
+  FakeSprite(int w, int h) : SpriteImage("fake", &noArchive) {
+    m_geometry.width = w;
+    m_geometry.height = h;
+  }
+  void drawAt(const PixelBuffer&, int32_t x, int32_t y) override { drawnAt.push_back({x, y}); }
+  uint32_t message(uint32_t code, int32_t parameter) override {
+    if (code == sprite_message::kFaze) fazes.push_back(parameter);
+    return 0;
   }
   std::vector<std::pair<int, int>> drawnAt;
   std::vector<int> fazes;
-
- private:
-  int m_w, m_h;
 };
 
 class EndTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game->endContent.make = &banner;
-    game->endContent.vorel = &link;
+    game->makeSprite = &banner;
+    game->vorelSprite = &link;
     makeGrid(1, 1, 20);
     playFlags.finished = 1;
   }
@@ -89,6 +93,20 @@ TEST_F(EndTest, OnlyVAndTheKeyUpsOfPAndSAreTakenAndPiecesStayPut) {
   key('V');
   EXPECT_EQ(game->pictureShown, 0);
   EXPECT_TRUE(shell.buttonDown.count(kPictureButton) == 0);
+}
+
+TEST_F(EndTest, AMissingOrDamagedEndArchiveLeavesOnlyThePicture) {
+  for (const std::vector<uint8_t>& resource : {std::vector<uint8_t>{}, std::vector<uint8_t>(100, 0xAB)}) {
+    shell.resource = resource;
+    game->LoadEndContent();
+    EXPECT_EQ(shell.resourcesAsked.back(), "FINITA 196");
+    EXPECT_EQ(game->makeSprite, nullptr);
+    EXPECT_EQ(game->vorelSprite, nullptr);
+    tick();
+    mouse(kMsgMouseMove, 400, 140);
+    mouse(kMsgLeftButtonDown, 400, 140);
+    EXPECT_TRUE(shell.opened.empty());
+  }
 }
 
 }  // namespace

@@ -56,7 +56,10 @@ class FakeShell : public GameShell {
     picture = made.get();
     return made;
   }
-  EndContent LoadEndContent() override { return {}; }
+  std::vector<uint8_t> ProgramResource(const char* type, int id) override {
+    resourcesAsked.push_back(std::string(type) + " " + std::to_string(id));
+    return resource;
+  }
   std::string AskName(GameWindow, const std::string& name) override {
     offeredNames.push_back(name);
     return typedName;
@@ -70,6 +73,8 @@ class FakeShell : public GameShell {
   uint32_t tick = 0;
   PixelBuffer background;  // no pixels: no bitmap loaded
   bool withPicture = false;
+  std::vector<uint8_t> resource;
+  std::vector<std::string> resourcesAsked;
   FakePicture* picture = nullptr;
   GamePicture* announced = nullptr;
   std::string title;
