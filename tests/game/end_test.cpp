@@ -4,13 +4,10 @@
 
 namespace {
 
-// An archive with nothing in it, for sprites made by hand.
-Archive noArchive(static_cast<const uint8_t*>(nullptr), 0);
-
 // A sprite whose current frame has a fixed size and that records how it is drawn and told.
 class FakeSprite : public SpriteImage {
  public:
-  FakeSprite(int w, int h) : SpriteImage("fake", &noArchive) {
+  FakeSprite(Archive& archive, int w, int h) : SpriteImage("fake", &archive) {
     m_geometry.width = w;
     m_geometry.height = h;
   }
@@ -34,8 +31,9 @@ class EndTest : public GameTest {
   }
   // Banner 400 x 100, link 200 x 50 on the 800-pixel board: the panel's content starts at
   // x = 200; the link is drawn at (200, 120) but its mouse area is x 300..500, y 120..170.
-  FakeSprite banner{400, 100};
-  FakeSprite link{200, 50};
+  Archive noArchive{static_cast<const uint8_t*>(nullptr), 0};  // nothing in it: sprites made by hand
+  FakeSprite banner{noArchive, 400, 100};
+  FakeSprite link{noArchive, 200, 50};
 };
 
 TEST_F(EndTest, PanelIsDarkenedAndTheSpritesDrawnOverThePicture) {
