@@ -369,10 +369,10 @@ struct AviReader::State {
     const int bits = passThrough && fmt == AV_SAMPLE_FMT_U8 ? 8 : 16;
     wave.formatTag = 1;
     wave.channels = static_cast<uint16_t>(channels);
-    wave.samplesPerSecond = static_cast<uint32_t>(c->sample_rate);
+    wave.samplesPerSec = static_cast<uint32_t>(c->sample_rate);
     wave.bitsPerSample = static_cast<uint16_t>(bits);
     wave.blockAlign = static_cast<uint16_t>(channels * bits / 8);
-    wave.avgBytesPerSecond = wave.samplesPerSecond * wave.blockAlign;
+    wave.avgBytesPerSec = wave.samplesPerSec * wave.blockAlign;
     sampleSize = wave.blockAlign;
     const AVStream* st = audio.avStream();
     const AVRational samples{1, c->sample_rate};
@@ -507,7 +507,7 @@ struct AviReader::State {
 
   uint32_t readAudio(uint32_t first, uint32_t count, void* dest, uint32_t destBytes) {
     if (!audioOpen || sampleSize == 0) return 0;
-    const uint32_t rate = wave.samplesPerSecond;
+    const uint32_t rate = wave.samplesPerSec;
     if (first < audioNext || first - audioNext > kForwardAudioSeconds * rate) seekAudio(first);
     const uint64_t wanted = std::min<uint64_t>(static_cast<uint64_t>(count) * sampleSize, destBytes);
     auto* out = static_cast<uint8_t*>(dest);

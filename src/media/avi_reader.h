@@ -4,17 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/wave_format.h"
 #include "puzzle/pixel_buffer.h"
-
-// The PCM format in which AviReader delivers audio: a plain wave format (tag 1).
-struct WaveFormat {
-  uint16_t formatTag = 1;
-  uint16_t channels = 0;
-  uint32_t samplesPerSecond = 0;
-  uint32_t avgBytesPerSecond = 0;
-  uint16_t blockAlign = 0;
-  uint16_t bitsPerSample = 0;
-};
 
 // Reads an AVI file: its first video stream frame by frame as 5-6-5 pixels and its first audio
 // stream as PCM by sample position. PCM audio comes as stored (8 or 16 bits); any other audio is

@@ -122,8 +122,8 @@ void AviSource::openAudio() {
   if (!m_sound || !m_file.hasAudio()) return;
   const WaveFormat& format = m_file.audioFormat();
   m_sampleSize = m_file.audioSampleSize();
-  m_samplesPerSecond = format.samplesPerSecond;
-  m_bytesPerSecond = format.avgBytesPerSecond;
+  m_samplesPerSecond = format.samplesPerSec;
+  m_bytesPerSecond = format.avgBytesPerSec;
   if (m_sampleSize == 0 || m_bytesPerSecond == 0 || m_bytesPerSecond > UINT32_MAX / m_bufferSeconds) return;
   const uint64_t audioBytes = static_cast<uint64_t>(m_file.audioLength()) * m_sampleSize;
   if (audioBytes > UINT32_MAX) return;

@@ -68,9 +68,9 @@ TEST_P(AviCodecs, RandomAccessMatchesSequentialDecoding) {
   EXPECT_EQ(wave.formatTag, 1);
   EXPECT_EQ(wave.channels, c.channels);
   EXPECT_EQ(wave.bitsPerSample, c.bits);
-  EXPECT_EQ(wave.samplesPerSecond, 11025u);
+  EXPECT_EQ(wave.samplesPerSec, 11025u);
   EXPECT_EQ(reader.audioSampleSize(), c.channels * c.bits / 8u);
-  EXPECT_EQ(wave.avgBytesPerSecond, 11025u * reader.audioSampleSize());
+  EXPECT_EQ(wave.avgBytesPerSec, 11025u * reader.audioSampleSize());
   EXPECT_NEAR(static_cast<double>(reader.audioLength()), 22050.0, 2000.0);
 
   const uint32_t size = reader.audioSampleSize();

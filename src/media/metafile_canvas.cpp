@@ -1,0 +1,838 @@
+#include "media/metafile_canvas.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Pictures larger than this many pixels in a bitmap record are not decoded.
+constexpr int64_t kMaxDibPixels = 16 * 1024 * 1024;
+
+constexpr uint32_t kPenStyleMask = 0x0F;
+constexpr uint32_t kPenNull = 5;
+constexpr uint32_t kBrushSolid = 0;
+constexpr uint32_t kBrushNull = 1;
+constexpr uint32_t kBrushHatched = 2;
+constexpr uint32_t kBrushPattern = 3;
+constexpr uint32_t kBrushDibPattern = 5;
+constexpr uint32_t kBrushDibPatternPt = 6;
+
+constexpr uint32_t kTransparent = 1;
+constexpr uint32_t kWinding = 2;
+
+constexpr uint32_t kAlignUpdateCp = 1;
+constexpr uint32_t kAlignRight = 2;
+constexpr uint32_t kAlignCenter = 6;
+constexpr uint32_t kAlignBottom = 8;
+constexpr uint32_t kAlignBaseline = 24;
+constexpr uint32_t kTextOpaque = 2;
+constexpr uint32_t kTextClipped = 4;
+
+constexpr uint32_t kRgnAnd = 1;
+constexpr uint32_t kRgnOr = 2;
+constexpr uint32_t kRgnXor = 3;
+constexpr uint32_t kRgnDiff = 4;
+constexpr uint32_t kRgnCopy = 5;
+
+QColor colourOf(uint32_t ref) {
+  return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF);
+}
+
+uint32_t readU32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+int32_t readI32(const uint8_t* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+uint16_t readU16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+GdiObject stockObject(uint32_t stock) {
+  GdiObject o;
+  switch (stock) {
+    case 0:
+      o.type = GdiObject::Brush, o.colour = 0xFFFFFF;
+      break;
+    case 1:
+      o.type = GdiObject::Brush, o.colour = 0xC0C0C0;
+      break;
+    case 2:
+      o.type = GdiObject::Brush, o.colour = 0x808080;
+      break;
+    case 3:
+      o.type = GdiObject::Brush, o.colour = 0x404040;
+      break;
+    case 4:
+      o.type = GdiObject::Brush, o.colour = 0;
+      break;
+    case 5:
+      o.type = GdiObject::Brush, o.style = kBrushNull;
+      break;
+    case 6:
+      o.type = GdiObject::Pen, o.colour = 0xFFFFFF;
+      break;
+    case 7:
+      o.type = GdiObject::Pen, o.colour = 0;
+      break;
+    case 8:
+      o.type = GdiObject::Pen, o.style = kPenNull;
+      break;
+    case 18:
+      o.type = GdiObject::Brush, o.colour = 0xFFFFFF;
+      break;
+    case 19:
+      o.type = GdiObject::Pen, o.colour = 0;
+      break;
+    case 15:
+      o.type = GdiObject::Palette;
+      break;
+    default:
+      if (stock <= 17) o.type = GdiObject::Font, o.height = -12;
+      break;
+  }
+  return o;
+}
+
+}  // namespace
+
+MetafileCanvas::MetafileCanvas(QImage* image, const QTransform& deviceToImage, size_t objectCount)
+    : m_image(image),
+      m_painter(image),
+      m_deviceToImage(deviceToImage),
+      m_objects(std::min<size_t>(objectCount, 65536)) {
+  m_painter.setRenderHint(QPainter::Antialiasing, false);
+  m_painter.setRenderHint(QPainter::TextAntialiasing, false);
+  m_state.pen = stockObject(7);
+  m_state.brush = stockObject(0);
+  m_state.font = stockObject(13);
+}
+
+MetafileCanvas::~MetafileCanvas() {
+  m_painter.end();
+}
+
+void MetafileCanvas::setMapMode(int mode) {
+  m_state.mapMode = mode;
+}
+void MetafileCanvas::setWindowOrg(double x, double y) {
+  m_state.windowOrg = {x, y};
+}
+void MetafileCanvas::setWindowExt(double x, double y) {
+  m_state.windowExt = {x, y};
+}
+void MetafileCanvas::setViewportOrg(double x, double y) {
+  m_state.viewportOrg = {x, y};
+}
+void MetafileCanvas::setViewportExt(double x, double y) {
+  m_state.viewportExt = {x, y};
+}
+void MetafileCanvas::setWorldTransform(const QTransform& transform) {
+  m_state.world = transform;
+}
+
+void MetafileCanvas::modifyWorldTransform(const QTransform& transform, uint32_t mode) {
+  switch (mode) {
+    case 1:
+      m_state.world = QTransform();
+      break;
+    case 2:
+      m_state.world = transform * m_state.world;
+      break;
+    case 3:
+      m_state.world = m_state.world * transform;
+      break;
+    case 4:
+      m_state.world = transform;
+      break;
+    default:
+      break;
+  }
+}
+
+void MetafileCanvas::saveDc() {
+  if (m_saved.size() < 4096) m_saved.push_back(m_state);
+}
+
+void MetafileCanvas::restoreDc(int32_t which) {
+  // Negative: relative to the newest saved state; positive: that saved state, counted from 1.
+  size_t keep = 0;
+  if (which < 0) {
+    const size_t back = static_cast<size_t>(-static_cast<int64_t>(which));
+    if (back > m_saved.size()) return;
+    keep = m_saved.size() - back;
+  } else {
+    if (which == 0 || static_cast<size_t>(which) > m_saved.size()) return;
+    keep = static_cast<size_t>(which) - 1;
+  }
+  m_state = m_saved[keep];
+  m_saved.resize(keep);
+}
+
+void MetafileCanvas::createObject(const GdiObject& object) {
+  for (GdiObject& slot : m_objects) {
+    if (slot.type == GdiObject::None) {
+      slot = object;
+      return;
+    }
+  }
+}
+
+void MetafileCanvas::createObjectAt(uint32_t index, const GdiObject& object) {
+  if (index < m_objects.size()) m_objects[index] = object;
+}
+
+void MetafileCanvas::selectObject(uint32_t index) {
+  if (index & 0x80000000u) {
+    selectStockObject(index & 0x7FFFFFFFu);
+    return;
+  }
+  if (index >= m_objects.size()) return;
+  const GdiObject& o = m_objects[index];
+  if (o.type == GdiObject::Pen) m_state.pen = o;
+  if (o.type == GdiObject::Brush) m_state.brush = o;
+  if (o.type == GdiObject::Font) m_state.font = o;
+}
+
+void MetafileCanvas::selectStockObject(uint32_t stock) {
+  const GdiObject o = stockObject(stock);
+  if (o.type == GdiObject::Pen) m_state.pen = o;
+  if (o.type == GdiObject::Brush) m_state.brush = o;
+  if (o.type == GdiObject::Font) m_state.font = o;
+}
+
+void MetafileCanvas::deleteObject(uint32_t index) {
+  if (index < m_objects.size()) m_objects[index] = GdiObject{};
+}
+
+QTransform MetafileCanvas::pageTransform() const {
+  const State& s = m_state;
+  double sx = 1;
+  double sy = 1;
+  switch (s.mapMode) {
+    case 2:
+      sx = 96.0 / 254.0, sy = -sx;
+      break;  // 0.1 mm
+    case 3:
+      sx = 96.0 / 2540.0, sy = -sx;
+      break;  // 0.01 mm
+    case 4:
+      sx = 96.0 / 100.0, sy = -sx;
+      break;  // 0.01 inch
+    case 5:
+      sx = 96.0 / 1000.0, sy = -sx;
+      break;  // 0.001 inch
+    case 6:
+      sx = 96.0 / 1440.0, sy = -sx;
+      break;   // twips
+    case 7:    // isotropic
+    case 8: {  // anisotropic
+      const double wx = s.windowExt.x() == 0 ? 1 : s.windowExt.x();
+      const double wy = s.windowExt.y() == 0 ? 1 : s.windowExt.y();
+      sx = s.viewportExt.x() / wx;
+      sy = s.viewportExt.y() / wy;
+      if (s.mapMode == 7) {
+        const double m = std::min(std::abs(sx), std::abs(sy));
+        sx = sx < 0 ? -m : m;
+        sy = sy < 0 ? -m : m;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  if (s.mapMode < 7) {
+    // Fixed scales map the window origin onto the viewport origin only.
+    return QTransform(sx, 0, 0, sy, s.viewportOrg.x() - s.windowOrg.x() * sx,
+                      s.viewportOrg.y() - s.windowOrg.y() * sy);
+  }
+  return QTransform(sx, 0, 0, sy, s.viewportOrg.x() - s.windowOrg.x() * sx,
+                    s.viewportOrg.y() - s.windowOrg.y() * sy);
+}
+
+QTransform MetafileCanvas::logicalToImage() const {
+  return m_state.world * pageTransform() * m_deviceToImage;
+}
+
+QRegion MetafileCanvas::wholeImage() const {
+  return QRegion(0, 0, m_image->width(), m_image->height());
+}
+
+void MetafileCanvas::applyClip() {
+  m_painter.resetTransform();
+  if (m_state.clipping) {
+    m_painter.setClipRegion(m_state.clip);
+  } else {
+    m_painter.setClipping(false);
+  }
+}
+
+QPen MetafileCanvas::makePen() const {
+  const GdiObject& p = m_state.pen;
+  const uint32_t kind = p.style & kPenStyleMask;
+  if (p.type != GdiObject::Pen || kind == kPenNull) return QPen(Qt::NoPen);
+  QColor colour = colourOf(p.colour);
+  if (m_state.rop2 == 1) colour = Qt::black;
+  if (m_state.rop2 == 16) colour = Qt::white;
+  QPen pen(colour);
+  if (p.width <= 1) {
+    pen.setWidth(0);  // one device pixel whatever the scale
+    pen.setCosmetic(true);
+  } else {
+    pen.setWidthF(p.width);
+  }
+  switch (kind) {
+    case 1:
+      pen.setStyle(Qt::DashLine);
+      break;
+    case 2:
+      pen.setStyle(Qt::DotLine);
+      break;
+    case 3:
+      pen.setStyle(Qt::DashDotLine);
+      break;
+    case 4:
+      pen.setStyle(Qt::DashDotDotLine);
+      break;
+    default:
+      pen.setStyle(Qt::SolidLine);
+      break;
+  }
+  if (p.width <= 1) return pen;  // one-pixel lines have no ends or joins to shape
+  const uint32_t cap = p.style & 0xF00;
+  pen.setCapStyle(cap == 0x100 ? Qt::SquareCap : cap == 0x200 ? Qt::FlatCap : Qt::RoundCap);
+  const uint32_t join = p.style & 0xF000;
+  pen.setJoinStyle(join == 0x1000 ? Qt::BevelJoin : join == 0x2000 ? Qt::MiterJoin : Qt::RoundJoin);
+  return pen;
+}
+
+QBrush MetafileCanvas::makeBrush() const {
+  const GdiObject& b = m_state.brush;
+  if (b.type != GdiObject::Brush || b.style == kBrushNull) return QBrush(Qt::NoBrush);
+  QColor colour = colourOf(b.colour);
+  if (m_state.rop2 == 1) colour = Qt::black;
+  if (m_state.rop2 == 16) colour = Qt::white;
+  if (b.style == kBrushHatched) {
+    static const Qt::BrushStyle hatches[6] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
+                                              Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+    return QBrush(colour, b.hatch < 6 ? hatches[b.hatch] : Qt::SolidPattern);
+  }
+  if ((b.style == kBrushPattern || b.style == kBrushDibPattern || b.style == kBrushDibPatternPt) &&
+      !b.pattern.isNull()) {
+    return QBrush(b.pattern);
+  }
+  return QBrush(colour, Qt::SolidPattern);
+}
+
+bool MetafileCanvas::beginDraw(bool stroke, bool fill) {
+  if (m_state.rop2 == 11) return false;  // no operation
+  applyClip();
+  const QTransform transform = logicalToImage();
+  if (!transform.isIdentity()) m_painter.setTransform(transform);
+  m_painter.setPen(stroke ? makePen() : QPen(Qt::NoPen));
+  m_painter.setBrush(fill ? makeBrush() : QBrush(Qt::NoBrush));
+  // The background shows only in the gaps of hatches and broken lines.
+  const bool gaps =
+      (fill && m_state.brush.style == kBrushHatched) ||
+      (stroke && (m_state.pen.style & kPenStyleMask) >= 1 && (m_state.pen.style & kPenStyleMask) <= 4);
+  m_painter.setBackgroundMode(gaps && m_state.bkMode != kTransparent ? Qt::OpaqueMode : Qt::TransparentMode);
+  m_painter.setBackground(colourOf(m_state.bkColour));
+  QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+  switch (m_state.rop2) {
+    case 4:
+      mode = QPainter::RasterOp_NotSource;
+      break;
+    case 6:
+      mode = QPainter::RasterOp_NotDestination;
+      break;
+    case 7:
+      mode = QPainter::RasterOp_SourceXorDestination;
+      break;
+    case 9:
+      mode = QPainter::RasterOp_SourceAndDestination;
+      break;
+    case 15:
+      mode = QPainter::RasterOp_SourceOrDestination;
+      break;
+    default:
+      break;
+  }
+  m_painter.setCompositionMode(mode);
+  return true;
+}
+
+void MetafileCanvas::endDraw() {
+  m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void MetafileCanvas::drawShape(const QPainterPath& shape, bool fill) {
+  if (m_inPath) {
+    m_path.addPath(logicalToImage().map(shape));
+    return;
+  }
+  if (!beginDraw(true, fill)) return;
+  QPainterPath path = shape;
+  path.setFillRule(m_state.polyFillMode == kWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  m_painter.drawPath(path);
+  endDraw();
+}
+
+void MetafileCanvas::moveTo(double x, double y) {
+  m_state.position = {x, y};
+  if (m_inPath) m_path.moveTo(logicalToImage().map(QPointF(x, y)));
+}
+
+void MetafileCanvas::lineTo(double x, double y) {
+  const QPointF from = m_state.position;
+  m_state.position = {x, y};
+  if (m_inPath) {
+    const QTransform t = logicalToImage();
+    if (m_path.elementCount() == 0) m_path.moveTo(t.map(from));
+    m_path.lineTo(t.map(QPointF(x, y)));
+    return;
+  }
+  if (!beginDraw(true, false)) return;
+  m_painter.drawLine(from, QPointF(x, y));
+  endDraw();
+}
+
+void MetafileCanvas::polyline(const std::vector<QPointF>& points) {
+  if (points.size() < 2) return;
+  QPainterPath path(points[0]);
+  for (size_t i = 1; i < points.size(); ++i)
+    path.lineTo(points[i]);
+  drawShape(path, false);
+}
+
+void MetafileCanvas::polylineTo(const std::vector<QPointF>& points) {
+  for (const QPointF& p : points)
+    lineTo(p.x(), p.y());
+}
+
+void MetafileCanvas::polyBezier(const std::vector<QPointF>& points) {
+  if (points.size() < 4) return;
+  QPainterPath path(points[0]);
+  for (size_t i = 1; i + 2 < points.size(); i += 3)
+    path.cubicTo(points[i], points[i + 1], points[i + 2]);
+  drawShape(path, false);
+}
+
+void MetafileCanvas::polyBezierTo(const std::vector<QPointF>& points) {
+  if (points.size() < 3) return;
+  QPainterPath path(m_state.position);
+  for (size_t i = 0; i + 2 < points.size(); i += 3)
+    path.cubicTo(points[i], points[i + 1], points[i + 2]);
+  m_state.position = points[(points.size() / 3) * 3 - 1];
+  if (m_inPath) {
+    const QTransform t = logicalToImage();
+    if (m_path.elementCount() == 0) m_path.moveTo(t.map(path.elementAt(0)));
+    for (size_t i = 0; i + 2 < points.size(); i += 3) {
+      m_path.cubicTo(t.map(points[i]), t.map(points[i + 1]), t.map(points[i + 2]));
+    }
+    return;
+  }
+  drawShape(path, false);
+}
+
+void MetafileCanvas::polygon(const std::vector<QPointF>& points) {
+  if (points.size() < 2) return;
+  QPainterPath path;
+  path.addPolygon(QPolygonF(QList<QPointF>(points.begin(), points.end())));
+  path.closeSubpath();
+  drawShape(path, true);
+}
+
+void MetafileCanvas::polyPolygon(const std::vector<std::vector<QPointF>>& polygons) {
+  QPainterPath path;
+  for (const auto& points : polygons) {
+    if (points.size() < 2) continue;
+    path.addPolygon(QPolygonF(QList<QPointF>(points.begin(), points.end())));
+    path.closeSubpath();
+  }
+  drawShape(path, true);
+}
+
+void MetafileCanvas::polyPolyline(const std::vector<std::vector<QPointF>>& lines) {
+  for (const auto& points : lines)
+    polyline(points);
+}
+
+// Rectangles and ellipses outside a path go to the painter's own primitives, which raster
+// their outlines more evenly than general paths.
+void MetafileCanvas::rectangle(double left, double top, double right, double bottom) {
+  const QRectF r = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
+  if (m_inPath) {
+    QPainterPath path;
+    path.addRect(r);
+    drawShape(path, true);
+  } else if (beginDraw(true, true)) {
+    m_painter.drawRect(r);
+    endDraw();
+  }
+}
+
+void MetafileCanvas::roundRect(double left, double top, double right, double bottom, double width,
+                               double height) {
+  const QRectF r = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
+  if (m_inPath) {
+    QPainterPath path;
+    path.addRoundedRect(r, std::abs(width) / 2, std::abs(height) / 2);
+    drawShape(path, true);
+  } else if (beginDraw(true, true)) {
+    m_painter.drawRoundedRect(r, std::abs(width) / 2, std::abs(height) / 2);
+    endDraw();
+  }
+}
+
+void MetafileCanvas::ellipse(double left, double top, double right, double bottom) {
+  const QRectF r = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
+  if (m_inPath) {
+    QPainterPath path;
+    path.addEllipse(r);
+    drawShape(path, true);
+  } else if (beginDraw(true, true)) {
+    m_painter.drawEllipse(r);
+    endDraw();
+  }
+}
+
+void MetafileCanvas::arc(ArcKind kind, const QRectF& box, QPointF start, QPointF end) {
+  const QRectF r = box.normalized();
+  if (r.width() <= 0 || r.height() <= 0) return;
+  const QPointF c = r.center();
+  // Arcs run counter-clockwise from the start radial to the end radial.
+  const double a0 = std::atan2(-(start.y() - c.y()), start.x() - c.x()) * 180.0 / M_PI;
+  const double a1 = std::atan2(-(end.y() - c.y()), end.x() - c.x()) * 180.0 / M_PI;
+  double span = a1 - a0;
+  while (span <= 0)
+    span += 360.0;
+  QPainterPath path;
+  if (kind == PieShape) {
+    path.moveTo(c);
+    path.arcTo(r, a0, span);
+    path.closeSubpath();
+  } else {
+    path.arcMoveTo(r, a0);
+    path.arcTo(r, a0, span);
+    if (kind == ChordShape) path.closeSubpath();
+  }
+  drawShape(path, kind != ArcOnly);
+}
+
+void MetafileCanvas::setPixel(double x, double y, uint32_t colour) {
+  applyClip();
+  const QPointF p = logicalToImage().map(QPointF(x, y));
+  const int px = static_cast<int>(std::floor(p.x()));
+  const int py = static_cast<int>(std::floor(p.y()));
+  if (px < 0 || py < 0 || px >= m_image->width() || py >= m_image->height()) return;
+  if (m_state.clipping && !m_state.clip.contains(QPoint(px, py))) return;
+  m_painter.fillRect(QRect(px, py, 1, 1), colourOf(colour));
+}
+
+void MetafileCanvas::beginPath() {
+  m_inPath = true;
+  m_path = QPainterPath();
+}
+
+void MetafileCanvas::abortPath() {
+  m_inPath = false;
+  m_path = QPainterPath();
+}
+
+void MetafileCanvas::closeFigure() {
+  if (m_inPath) m_path.closeSubpath();
+}
+
+void MetafileCanvas::fillPath() {
+  m_inPath = false;
+  if (beginDraw(false, true)) {
+    m_painter.resetTransform();
+    m_path.setFillRule(m_state.polyFillMode == kWinding ? Qt::WindingFill : Qt::OddEvenFill);
+    m_painter.drawPath(m_path);
+    endDraw();
+  }
+  m_path = QPainterPath();
+}
+
+void MetafileCanvas::strokePath() {
+  m_inPath = false;
+  if (beginDraw(true, false)) {
+    bool invertible = false;
+    const QTransform back = logicalToImage().inverted(&invertible);
+    if (invertible) m_painter.drawPath(back.map(m_path));
+    endDraw();
+  }
+  m_path = QPainterPath();
+}
+
+void MetafileCanvas::strokeAndFillPath() {
+  m_inPath = false;
+  if (beginDraw(true, true)) {
+    bool invertible = false;
+    const QTransform back = logicalToImage().inverted(&invertible);
+    QPainterPath path = back.map(m_path);
+    path.setFillRule(m_state.polyFillMode == kWinding ? Qt::WindingFill : Qt::OddEvenFill);
+    if (invertible) m_painter.drawPath(path);
+    endDraw();
+  }
+  m_path = QPainterPath();
+}
+
+namespace {
+
+QRegion combine(const QRegion& current, bool clipping, const QRegion& whole, const QRegion& with,
+                uint32_t mode) {
+  const QRegion base = clipping ? current : whole;
+  switch (mode) {
+    case kRgnAnd:
+      return base & with;
+    case kRgnOr:
+      return base | with;
+    case kRgnXor:
+      return base ^ with;
+    case kRgnDiff:
+      return base - with;
+    default:
+      return with;
+  }
+}
+
+}  // namespace
+
+void MetafileCanvas::selectClipPath(uint32_t mode) {
+  m_inPath = false;
+  const QRegion region(m_path.toFillPolygon().toPolygon(),
+                       m_state.polyFillMode == kWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  m_state.clip = combine(m_state.clip, m_state.clipping, wholeImage(), region, mode);
+  m_state.clipping = true;
+  m_path = QPainterPath();
+}
+
+void MetafileCanvas::intersectClipRect(double left, double top, double right, double bottom) {
+  const QRect r =
+      logicalToImage().mapRect(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized()).toRect();
+  m_state.clip = (m_state.clipping ? m_state.clip : wholeImage()) & QRegion(r);
+  m_state.clipping = true;
+}
+
+void MetafileCanvas::excludeClipRect(double left, double top, double right, double bottom) {
+  const QRect r =
+      logicalToImage().mapRect(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized()).toRect();
+  m_state.clip = (m_state.clipping ? m_state.clip : wholeImage()) - QRegion(r);
+  m_state.clipping = true;
+}
+
+void MetafileCanvas::selectClipRegion(const std::vector<QRect>& rects, uint32_t mode) {
+  if (mode == kRgnCopy && rects.empty()) {
+    m_state.clipping = false;
+    m_state.clip = QRegion();
+    return;
+  }
+  QRegion region;
+  for (const QRect& r : rects)
+    region |= m_deviceToImage.mapRect(QRectF(r)).toRect();
+  m_state.clip = combine(m_state.clip, m_state.clipping, wholeImage(), region, mode);
+  m_state.clipping = true;
+}
+
+void MetafileCanvas::textOut(double x, double y, const QString& text, uint32_t options, const QRectF* rect) {
+  if (!beginDraw(false, false)) return;
+  const GdiObject& f = m_state.font;
+  QFont font;
+  const double height = f.height == 0 ? 12 : std::abs(static_cast<double>(f.height));
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(height))));
+  if (f.height > 0) {
+    // A positive height is that of the whole cell, a negative one that of the characters.
+    const QFontMetricsF cell(font);
+    if (cell.height() > 0)
+      font.setPixelSize(std::max(1, static_cast<int>(std::lround(height * height / cell.height()))));
+  }
+  if (!f.faceName.isEmpty()) font.setFamily(f.faceName);
+  font.setWeight(f.weight >= 600 ? QFont::Bold : QFont::Normal);
+  font.setItalic(f.italic);
+  font.setUnderline(f.underline);
+  font.setStrikeOut(f.strikeOut);
+  font.setStyleStrategy(QFont::NoAntialias);
+  m_painter.setFont(font);
+  const QFontMetricsF metrics(font);
+  QPointF at(x, y);
+  if (m_state.textAlign & kAlignUpdateCp) at = m_state.position;
+  const double advance = metrics.horizontalAdvance(text);
+  const uint32_t horizontal = m_state.textAlign & kAlignCenter;
+  double left = at.x();
+  if (horizontal == kAlignCenter) {
+    left -= advance / 2;
+  } else if (horizontal == kAlignRight) {
+    left -= advance;
+  }
+  const uint32_t vertical = m_state.textAlign & kAlignBaseline;
+  double baseline = at.y() + metrics.ascent();
+  if (vertical == kAlignBaseline) {
+    baseline = at.y();
+  } else if (vertical == kAlignBottom) {
+    baseline = at.y() - metrics.descent();
+  }
+  if (m_state.textAlign & kAlignUpdateCp) {
+    m_state.position.setX(horizontal == kAlignRight ? at.x() - advance : at.x() + advance);
+  }
+  if (rect && (options & kTextOpaque)) m_painter.fillRect(rect->normalized(), colourOf(m_state.bkColour));
+  if (rect && (options & kTextClipped)) {
+    m_painter.setClipRect(rect->normalized(), m_state.clipping ? Qt::IntersectClip : Qt::ReplaceClip);
+  }
+  if (f.escapement != 0) {
+    m_painter.translate(at);
+    m_painter.rotate(-f.escapement / 10.0);
+    m_painter.translate(-at);
+  }
+  if (m_state.bkMode != kTransparent && !(rect && (options & kTextOpaque))) {
+    m_painter.fillRect(QRectF(left, baseline - metrics.ascent(), advance, metrics.height()),
+                       colourOf(m_state.bkColour));
+  }
+  m_painter.setPen(colourOf(m_state.textColour));
+  m_painter.drawText(QPointF(left, baseline), text);
+  endDraw();
+}
+
+QImage MetafileCanvas::decodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize) {
+  if (!info || infoSize < 12) return {};
+  const uint32_t headerSize = readU32(info);
+  int64_t width = 0;
+  int64_t height = 0;
+  uint32_t bitCount = 0;
+  uint32_t compression = 0;
+  uint32_t coloursUsed = 0;
+  size_t paletteEntry = 4;
+  if (headerSize == 12) {
+    width = readU16(info + 4);
+    height = static_cast<int16_t>(readU16(info + 6));
+    bitCount = readU16(info + 10);
+    paletteEntry = 3;
+  } else if (headerSize >= 40 && headerSize <= infoSize) {
+    width = readI32(info + 4);
+    height = readI32(info + 8);
+    bitCount = readU16(info + 14);
+    compression = readU32(info + 16);
+    coloursUsed = readU32(info + 32);
+  } else {
+    return {};
+  }
+  const bool topDown = height < 0;
+  height = std::abs(height);
+  if (width <= 0 || height <= 0 || width * height > kMaxDibPixels) return {};
+  if (compression != 0 && compression != 3) return {};  // run-length and JPEG bitmaps are not drawn
+  if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
+    return {};
+  uint32_t masks[3] = {0, 0, 0};
+  size_t tableAt = headerSize;
+  if (bitCount == 16) masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
+  if (bitCount == 32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+  if (compression == 3) {
+    if (bitCount != 16 && bitCount != 32) return {};
+    if (headerSize == 40) {
+      if (infoSize < 52) return {};
+      for (int i = 0; i < 3; ++i)
+        masks[i] = readU32(info + 40 + 4 * i);
+      tableAt = 52;
+    } else {
+      for (int i = 0; i < 3; ++i)
+        masks[i] = readU32(info + 40 + 4 * i);
+    }
+  }
+  std::vector<QRgb> palette;
+  if (bitCount <= 8) {
+    size_t entries = coloursUsed ? coloursUsed : (1u << bitCount);
+    entries = std::min<size_t>(entries, 256);
+    if (tableAt + entries * paletteEntry > infoSize) {
+      entries = infoSize > tableAt ? (infoSize - tableAt) / paletteEntry : 0;
+    }
+    palette.assign(1u << bitCount, qRgb(0, 0, 0));
+    for (size_t i = 0; i < entries; ++i) {
+      const uint8_t* e = info + tableAt + i * paletteEntry;
+      palette[i] = qRgb(e[2], e[1], e[0]);
+    }
+  }
+  const size_t stride = ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4;
+  if (!bits || stride * static_cast<size_t>(height) > bitsSize) return {};
+  QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+  if (image.isNull()) return {};
+  auto channel = [](uint32_t value, uint32_t mask) -> int {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1))
+      ++shift;
+    const uint32_t max = mask >> shift;
+    return static_cast<int>(((value & mask) >> shift) * 255 / max);
+  };
+  for (int64_t y = 0; y < height; ++y) {
+    const uint8_t* row = bits + stride * static_cast<size_t>(topDown ? y : height - 1 - y);
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
+    for (int64_t x = 0; x < width; ++x) {
+      switch (bitCount) {
+        case 1:
+          out[x] = palette[(row[x >> 3] >> (7 - (x & 7))) & 1];
+          break;
+        case 4:
+          out[x] = palette[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
+          break;
+        case 8:
+          out[x] = palette[row[x]];
+          break;
+        case 16: {
+          const uint32_t v = readU16(row + 2 * x);
+          out[x] = qRgb(channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2]));
+          break;
+        }
+        case 24:
+          out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+          break;
+        default: {
+          const uint32_t v = readU32(row + 4 * x);
+          out[x] = qRgb(channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2]));
+          break;
+        }
+      }
+    }
+  }
+  return image;
+}
+
+void MetafileCanvas::drawDib(const QRectF& dest, const QRectF& source, const uint8_t* info, size_t infoSize,
+                             const uint8_t* bits, size_t bitsSize, uint32_t rop) {
+  const QImage image = decodeDib(info, infoSize, bits, bitsSize);
+  if (image.isNull()) {
+    patBlt(dest, rop);
+    return;
+  }
+  applyClip();
+  m_painter.setTransform(logicalToImage());
+  QRectF from = source;
+  // An empty source stands for the whole bitmap.
+  if (from.width() <= 0 || from.height() <= 0) from = QRectF(0, 0, image.width(), image.height());
+  m_painter.drawImage(dest, image, from);
+}
+
+void MetafileCanvas::patBlt(const QRectF& dest, uint32_t rop) {
+  applyClip();
+  m_painter.setTransform(logicalToImage());
+  switch (rop) {
+    case 0x00000042:
+      m_painter.fillRect(dest, Qt::black);
+      break;  // blackness
+    case 0x00FF0062:
+      m_painter.fillRect(dest, Qt::white);
+      break;  // whiteness
+    case 0x00F00021:
+      m_painter.fillRect(dest, makeBrush());
+      break;  // pattern copy
+    default:
+      break;
+  }
+}

@@ -1,0 +1,158 @@
+#include "media/metafile_picture.h"
+
+#include <QImage>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "media/metafile_players.h"
+#include "media/picture_scaling.h"
+
+namespace {
+
+constexpr uint32_t kPlaceableMagic = 0x9AC6CDD7;
+constexpr size_t kPlaceableSize = 22;
+constexpr size_t kStandardHeaderSize = 18;
+constexpr size_t kEmfHeaderRead = 100;
+// Larger renderings are refused, as a display refuses surfaces it cannot make.
+constexpr int64_t kMaxSide = 4096;
+
+uint32_t readU32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+int32_t readI32(const uint8_t* p) {
+  return static_cast<int32_t>(readU32(p));
+}
+int16_t readI16(const uint8_t* p) {
+  return static_cast<int16_t>(p[0] | (p[1] << 8));
+}
+uint16_t readU16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::vector<uint8_t> readWholeFile(const char* path, bool* ok) {
+  std::ifstream in(path ? path : "", std::ios::binary);
+  *ok = static_cast<bool>(in);
+  if (!*ok) return {};
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The standard header of a Windows metafile: a memory or disk metafile of nine header words.
+bool isWindowsMetafileHeader(const uint8_t* h) {
+  const uint16_t type = readU16(h);
+  return (type == 1 || type == 2) && readU16(h + 2) == 9;
+}
+
+void toPixels(const QImage& rendered, const PixelBuffer& out) {
+  for (int y = 0; y < out.height; ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(rendered.constScanLine(y));
+    Pixel16* row = out.row16(y);
+    for (int x = 0; x < out.width; ++x)
+      row[x] = pixelFromChannels(qRed(in[x]), qGreen(in[x]), qBlue(in[x]));
+  }
+}
+
+}  // namespace
+
+void MetafilePicture::release() {
+  m_pixels.clear();
+  m_pixels.shrink_to_fit();
+  m_image = PixelBuffer{};
+  m_width = 0;
+  m_height = 0;
+}
+
+bool MetafilePicture::allocate(int64_t width, int64_t height) {
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
+  m_width = static_cast<uint32_t>(width);
+  m_height = static_cast<uint32_t>(height);
+  m_pixels.assign(static_cast<size_t>(width * height), kWhite);
+  m_image.pixels = reinterpret_cast<uint8_t*>(m_pixels.data());
+  m_image.width = static_cast<int32_t>(width);
+  m_image.height = static_cast<int32_t>(height);
+  m_image.pitch = static_cast<int32_t>(width * 2);
+  return true;
+}
+
+bool MetafilePicture::loadWmf(const char* path, int32_t defaultWidth, int32_t defaultHeight) {
+  release();
+  bool ok = false;
+  const std::vector<uint8_t> bytes = readWholeFile(path, &ok);
+  return ok && loadWmfBytes(bytes.data(), bytes.size(), defaultWidth, defaultHeight);
+}
+
+bool MetafilePicture::loadWmfBytes(const uint8_t* data, size_t size, int32_t defaultWidth,
+                                   int32_t defaultHeight) {
+  release();
+  if (!data || size < kPlaceableSize) return false;
+  size_t start = 0;
+  double width = defaultWidth;
+  double height = defaultHeight;
+  QRectF window(0, 0, defaultWidth, defaultHeight);
+  if (readU32(data) == kPlaceableMagic) {
+    const int16_t left = readI16(data + 6), top = readI16(data + 8), right = readI16(data + 10),
+                  bottom = readI16(data + 12);
+    uint16_t inch = readU16(data + 14);
+    if (inch == 0) inch = 96;
+    width = std::trunc((right - left) * 96.0 / inch + 0.5);
+    height = std::trunc((bottom - top) * 96.0 / inch + 0.5);
+    window = QRectF(left, top, right - left, bottom - top);
+    start = kPlaceableSize;
+    if (size < start + kStandardHeaderSize) return false;
+  }
+  const uint8_t* header = data + start;
+  // The standard header counts the whole metafile in 16-bit words; what the file does not
+  // hold is a short read.
+  const uint64_t bytes = static_cast<uint64_t>(readU32(header + 6)) * 2;
+  if (bytes < kStandardHeaderSize || bytes > size - start) return false;
+  if (!isWindowsMetafileHeader(header)) return false;
+  if (!allocate(static_cast<int64_t>(width), static_cast<int64_t>(height))) return false;
+  QImage rendered(m_image.width, m_image.height, QImage::Format_RGB32);
+  if (rendered.isNull()) {
+    release();
+    return false;
+  }
+  rendered.fill(Qt::white);
+  playWindowsMetafile(header, static_cast<size_t>(bytes), &rendered, window);
+  toPixels(rendered, m_image);
+  return true;
+}
+
+bool MetafilePicture::loadEmf(const char* path) {
+  release();
+  bool ok = false;
+  const std::vector<uint8_t> bytes = readWholeFile(path, &ok);
+  return ok && loadEmfBytes(bytes.data(), bytes.size());
+}
+
+bool MetafilePicture::loadEmfBytes(const uint8_t* data, size_t size) {
+  release();
+  if (!data || size < kEmfHeaderRead) return false;
+  const int64_t width = static_cast<int64_t>(readI32(data + 16)) - readI32(data + 8);
+  const int64_t height = static_cast<int64_t>(readI32(data + 20)) - readI32(data + 12);
+  const uint32_t total = readU32(data + 48);
+  if (total < kEmfHeaderRead || total > size) return false;
+  if (readU32(data) != 1 || readU32(data + 40) != 0x464D4520) return false;
+  if (!allocate(width, height)) return false;
+  QImage rendered(m_image.width, m_image.height, QImage::Format_RGB32);
+  if (rendered.isNull()) {
+    release();
+    return false;
+  }
+  rendered.fill(Qt::white);
+  playEnhancedMetafile(data, total, &rendered);
+  toPixels(rendered, m_image);
+  return true;
+}
+
+void MetafilePicture::drawInto(const PixelBuffer& target) const {
+  if (!m_pixels.empty()) scalePixels(target, m_image);
+}
+
+void MetafilePicture::drawPreview(uint8_t* dib) const {
+  if (!m_pixels.empty()) drawPreviewBitmap(dib, m_image);
+}

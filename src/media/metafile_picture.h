@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "puzzle/pixel.h"
+#include "puzzle/pixel_buffer.h"
+
+// A Windows or enhanced metafile, rendered once at load time onto a white 16-bit image of the
+// size its header gives, and afterwards only stretched.
+class MetafilePicture {
+ public:
+  MetafilePicture() = default;
+  ~MetafilePicture() { release(); }
+
+  // The size of a placeable file comes from its bounding box at its units per inch (0 counts
+  // as 96); a plain file renders at the default size.
+  bool loadWmf(const char* path, int32_t defaultWidth, int32_t defaultHeight);
+  bool loadEmf(const char* path);
+  // The same from bytes held in memory.
+  bool loadWmfBytes(const uint8_t* data, size_t size, int32_t defaultWidth, int32_t defaultHeight);
+  bool loadEmfBytes(const uint8_t* data, size_t size);
+
+  void drawInto(const PixelBuffer& target) const;
+  void drawPreview(uint8_t* dib) const;
+
+  // Null when nothing is loaded.
+  const PixelBuffer* image() const { return m_pixels.empty() ? nullptr : &m_image; }
+  uint32_t width() const { return m_width; }
+  uint32_t height() const { return m_height; }
+
+ private:
+  void release();
+  bool allocate(int64_t width, int64_t height);
+
+  PixelBuffer m_image;
+  std::vector<Pixel16> m_pixels;
+  uint32_t m_width = 0;
+  uint32_t m_height = 0;
+};

@@ -1,0 +1,414 @@
+#include "media/metafile_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "media_fixtures.h"
+#include "metafile_writer.h"
+
+namespace {
+
+constexpr int kW = 96;
+constexpr int kH = 48;
+constexpr uint32_t kRed = 0x0000FF;  // COLORREF 0x00BBGGRR
+constexpr uint32_t kBlue = 0xFF0000;
+
+std::vector<int> text16(const std::string& s) {
+  std::vector<int> words;
+  for (size_t i = 0; i < s.size(); i += 2) {
+    const int lo = static_cast<uint8_t>(s[i]);
+    const int hi = i + 1 < s.size() ? static_cast<uint8_t>(s[i + 1]) : 0;
+    words.push_back(lo | (hi << 8));
+  }
+  return words;
+}
+
+std::vector<int> concat(std::vector<int> a, const std::vector<int>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// One drawing as records of both kinds and as the same drawing made directly with QPainter.
+struct Shape {
+  const char* name;
+  std::function<void(WmfWriter&)> wmf;
+  std::function<void(EmfWriter&)> emf;
+  std::function<void(QPainter&)> direct;
+};
+
+void wmfPenAndBrush(WmfWriter& w) {
+  w.record(0x02FA, concat({0, 0, 0}, WmfWriter::colour(kRed)));
+  w.record(0x02FC, concat(concat({0}, WmfWriter::colour(kBlue)), {0}));
+  w.record(0x012D, {0});
+  w.record(0x012D, {1});
+}
+
+void emfPenAndBrush(EmfWriter& e) {
+  e.record(38, {1, 0, 0, 0, static_cast<int32_t>(kRed)});
+  e.record(39, {2, 0, static_cast<int32_t>(kBlue), 0});
+  e.record(37, {1});
+  e.record(37, {2});
+}
+
+void directPenAndBrush(QPainter& p) {
+  QPen pen(QColor(255, 0, 0));
+  pen.setWidth(0);
+  pen.setCosmetic(true);
+  p.setPen(pen);
+  p.setBrush(QColor(0, 0, 255));
+}
+
+QPainterPath pathOf(std::function<void(QPainterPath&)> make) {
+  QPainterPath path;
+  make(path);
+  return path;
+}
+
+std::vector<Shape> shapes() {
+  const QRectF box(QPointF(10, 5), QPointF(80, 45));
+  return {
+      {"rectangle",
+       [](WmfWriter& w) {
+         wmfPenAndBrush(w), w.record(0x041B, {30, 40, 8, 10});
+       },
+       [](EmfWriter& e) {
+         emfPenAndBrush(e), e.record(43, {10, 8, 40, 30});
+       },
+       [](QPainter& p) { directPenAndBrush(p), p.drawRect(QRectF(QPointF(10, 8), QPointF(40, 30))); }},
+      {"ellipse",
+       [](WmfWriter& w) {
+         wmfPenAndBrush(w), w.record(0x0418, {40, 90, 5, 50});
+       },
+       [](EmfWriter& e) {
+         emfPenAndBrush(e), e.record(42, {50, 5, 90, 40});
+       },
+       [](QPainter& p) { directPenAndBrush(p), p.drawEllipse(QRectF(QPointF(50, 5), QPointF(90, 40))); }},
+      {"polygon",
+       [](WmfWriter& w) {
+         wmfPenAndBrush(w), w.record(0x0324, {3, 5, 40, 30, 10, 60, 44});
+       },
+       [](EmfWriter& e) {
+         emfPenAndBrush(e), e.record(3, {0, 0, 0, 0, 3, 5, 40, 30, 10, 60, 44});
+       },
+       [](QPainter& p) {
+         directPenAndBrush(p);
+         const QPointF points[3] = {{5, 40}, {30, 10}, {60, 44}};
+         p.drawPolygon(points, 3, Qt::OddEvenFill);
+       }},
+      {"polyline",
+       [](WmfWriter& w) {
+         wmfPenAndBrush(w), w.record(0x0325, {3, 2, 2, 90, 20, 10, 45});
+       },
+       [](EmfWriter& e) {
+         emfPenAndBrush(e), e.record(87, {0, 0, 0, 0, 3, 2 | (2 << 16), 90 | (20 << 16), 10 | (45 << 16)});
+       },
+       [](QPainter& p) {
+         directPenAndBrush(p);
+         const QPointF points[3] = {{2, 2}, {90, 20}, {10, 45}};
+         p.drawPolyline(points, 3);
+       }},
+      {"round rectangle",
+       [](WmfWriter& w) {
+         wmfPenAndBrush(w), w.record(0x061C, {10, 20, 40, 80, 8, 10});
+       },
+       [](EmfWriter& e) {
+         emfPenAndBrush(e), e.record(44, {10, 8, 80, 40, 20, 10});
+       },
+       [](QPainter& p) {
+         directPenAndBrush(p), p.drawRoundedRect(QRectF(QPointF(10, 8), QPointF(80, 40)), 10, 5);
+       }},
+      // Box 10,5 to 80,45; from the radial at 0 degrees to the one at 90, counter-clockwise.
+      {"arc",
+       [](WmfWriter& w) {
+         wmfPenAndBrush(w), w.record(0x0817, {5, 45, 25, 80, 45, 80, 5, 10});
+       },
+       [](EmfWriter& e) {
+         emfPenAndBrush(e), e.record(45, {10, 5, 80, 45, 80, 25, 45, 5});
+       },
+       [box](QPainter& p) {
+         directPenAndBrush(p);
+         p.setBrush(Qt::NoBrush);
+         p.drawPath(pathOf([box](QPainterPath& a) { a.arcMoveTo(box, 0), a.arcTo(box, 0, 90); }));
+       }},
+      {"pie",
+       [](WmfWriter& w) {
+         wmfPenAndBrush(w), w.record(0x081A, {5, 45, 25, 80, 45, 80, 5, 10});
+       },
+       [](EmfWriter& e) {
+         emfPenAndBrush(e), e.record(47, {10, 5, 80, 45, 80, 25, 45, 5});
+       },
+       [box](QPainter& p) {
+         directPenAndBrush(p);
+         p.drawPath(pathOf(
+             [box](QPainterPath& a) { a.moveTo(box.center()), a.arcTo(box, 0, 90), a.closeSubpath(); }));
+       }},
+      {"chord",
+       [](WmfWriter& w) {
+         wmfPenAndBrush(w), w.record(0x0830, {5, 45, 25, 80, 45, 80, 5, 10});
+       },
+       [](EmfWriter& e) {
+         emfPenAndBrush(e), e.record(46, {10, 5, 80, 45, 80, 25, 45, 5});
+       },
+       [box](QPainter& p) {
+         directPenAndBrush(p);
+         p.drawPath(
+             pathOf([box](QPainterPath& a) { a.arcMoveTo(box, 0), a.arcTo(box, 0, 90), a.closeSubpath(); }));
+       }},
+      {"text",
+       [](WmfWriter& w) {
+         w.record(0x02FB, concat({-16, 0, 0, 0, 400, 0, 0, 0, 0}, std::vector<int>(16, 0)));
+         w.record(0x012D, {0});
+         w.record(0x0102, {1});
+         w.record(0x0209, WmfWriter::colour(kRed));
+         w.record(0x0521, concat(concat({5}, text16("Hello")), {12, 8}));
+       },
+       [](EmfWriter& e) {
+         std::vector<int32_t> font = {3, -16, 0, 0, 0, 400, 0, 0};
+         font.resize(font.size() + 16, 0);
+         e.record(82, font);
+         e.record(37, {3});
+         e.record(18, {1});
+         e.record(24, {static_cast<int32_t>(kRed)});
+         e.record(84,
+                  {0,  0, 0, 0, 1, 0, 0, 8, 12, 5, 76, 0, 0, 0, 0, 0, 0, 'H' | ('e' << 16), 'l' | ('l' << 16),
+                   'o'});
+       },
+       [](QPainter& p) {
+         QFont font;
+         font.setPixelSize(16);
+         font.setStyleStrategy(QFont::NoAntialias);
+         p.setFont(font);
+         p.setPen(QColor(255, 0, 0));
+         p.drawText(QPointF(8, 12 + QFontMetricsF(font).ascent()), "Hello");
+       }},
+  };
+}
+
+std::vector<Pixel16> directDrawing(const std::function<void(QPainter&)>& draw) {
+  QImage image(kW, kH, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    draw(painter);
+  }
+  std::vector<Pixel16> out;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const QRgb c = image.pixel(x, y);
+      out.push_back(pixelFromChannels(qRed(c), qGreen(c), qBlue(c)));
+    }
+  }
+  return out;
+}
+
+std::vector<Pixel16> pixelsOf(const MetafilePicture& picture) {
+  const PixelBuffer* image = picture.image();
+  std::vector<Pixel16> out;
+  for (int y = 0; y < image->height; ++y)
+    out.insert(out.end(), image->row16(y), image->row16(y) + image->width);
+  return out;
+}
+
+// Pixels that differ, allowing for the odd pixel of a curve landing one step over.
+void expectAlike(const std::vector<Pixel16>& played, const std::vector<Pixel16>& direct, const char* what) {
+  ASSERT_EQ(played.size(), direct.size());
+  int differing = 0;
+  int painted = 0;
+  for (size_t i = 0; i < played.size(); ++i) {
+    differing += played[i] != direct[i];
+    painted += direct[i] != kWhite;
+  }
+  EXPECT_GT(painted, 10) << what;
+  EXPECT_LE(differing, painted / 50 + 2) << what;
+}
+
+TEST(MetafilePicture, EachShapeMatchesTheSameDrawingMadeWithQPainter) {
+  for (const Shape& shape : shapes()) {
+    const std::vector<Pixel16> direct = directDrawing(shape.direct);
+    WmfWriter w;
+    shape.wmf(w);
+    const std::vector<uint8_t> wmf = w.finish(true, 0, 0, kW, kH, 96);
+    MetafilePicture fromWmf;
+    ASSERT_TRUE(fromWmf.loadWmfBytes(wmf.data(), wmf.size(), 640, 480)) << shape.name;
+    ASSERT_EQ(fromWmf.width(), static_cast<uint32_t>(kW));
+    expectAlike(pixelsOf(fromWmf), direct, shape.name);
+
+    EmfWriter e;
+    shape.emf(e);
+    const std::vector<uint8_t> emf = e.finish(0, 0, kW, kH);
+    MetafilePicture fromEmf;
+    ASSERT_TRUE(fromEmf.loadEmfBytes(emf.data(), emf.size())) << shape.name;
+    expectAlike(pixelsOf(fromEmf), direct, shape.name);
+  }
+}
+
+TEST(MetafilePicture, SizesComeFromTheHeaders) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool enhanced;
+    uint32_t width, height;
+  };
+  WmfWriter plain;
+  EmfWriter emf;
+  const std::vector<Case> cases = {
+      {"placeable at 1440 per inch", WmfWriter{}.finish(true, 0, 0, 1440, 720, 1440), false, 96, 48},
+      {"placeable at 0 per inch", WmfWriter{}.finish(true, 0, 0, 96, 48, 0), false, 96, 48},
+      {"placeable, rounded", WmfWriter{}.finish(true, 0, 0, 1000, 500, 1440), false, 67, 33},
+      {"plain", plain.finish(false, 0, 0, 0, 0, 0), false, 640, 480},
+      {"enhanced", emf.finish(10, 10, 110, 60), true, 100, 50},
+  };
+  for (const Case& c : cases) {
+    const std::string path = fixtureDir() + "/sizes" + (c.enhanced ? ".emf" : ".wmf");
+    writeFileBytes(path, c.bytes);
+    MetafilePicture picture;
+    const bool loaded = c.enhanced ? picture.loadEmf(path.c_str()) : picture.loadWmf(path.c_str(), 640, 480);
+    ASSERT_TRUE(loaded) << c.name;
+    EXPECT_EQ(picture.width(), c.width) << c.name;
+    EXPECT_EQ(picture.height(), c.height) << c.name;
+    for (Pixel16 p : pixelsOf(picture))
+      ASSERT_EQ(p, kWhite) << c.name;
+  }
+  MetafilePicture picture;
+  EXPECT_FALSE(picture.loadWmf("/nonexistent.wmf", 640, 480));
+  EXPECT_FALSE(picture.loadEmf("/nonexistent.emf"));
+  EXPECT_EQ(picture.image(), nullptr);
+}
+
+TEST(MetafilePicture, WindowAndMapModeScaleTheDrawing) {
+  // A window ten times the picture's size: the rectangle from 100,100 to 500,300 covers 10,10 to 50,30.
+  WmfWriter w;
+  w.record(0x0103, {8});
+  w.record(0x020B, {0, 0});
+  w.record(0x020C, {480, 960});
+  w.record(0x02FA, {5, 0, 0, 0, 0});
+  w.record(0x02FC, concat(concat({0}, WmfWriter::colour(kBlue)), {0}));
+  w.record(0x012D, {0});
+  w.record(0x012D, {1});
+  w.record(0x041B, {300, 500, 100, 100});
+  const std::vector<uint8_t> wmf = w.finish(true, 0, 0, kW, kH, 96);
+  MetafilePicture picture;
+  ASSERT_TRUE(picture.loadWmfBytes(wmf.data(), wmf.size(), 0, 0));
+  const PixelBuffer* image = picture.image();
+  EXPECT_EQ(image->row16(20)[30], 0x001F);
+  EXPECT_EQ(image->row16(11)[11], 0x001F);
+  EXPECT_EQ(image->row16(5)[5], kWhite);
+  EXPECT_EQ(image->row16(35)[60], kWhite);
+
+  // The same through an enhanced metafile's world transform.
+  EmfWriter e;
+  auto f = [](float v) {
+    int32_t bits;
+    std::memcpy(&bits, &v, 4);
+    return bits;
+  };
+  e.record(35, {f(0.1f), 0, 0, f(0.1f), 0, 0});
+  e.record(39, {1, 0, static_cast<int32_t>(kBlue), 0});
+  e.record(37, {1});
+  e.record(37, {static_cast<int32_t>(0x80000008)});  // the stock null pen
+  e.record(43, {100, 100, 500, 300});
+  const std::vector<uint8_t> emf = e.finish(0, 0, kW, kH);
+  ASSERT_TRUE(picture.loadEmfBytes(emf.data(), emf.size()));
+  EXPECT_EQ(picture.image()->row16(20)[30], 0x001F);
+  EXPECT_EQ(picture.image()->row16(5)[5], kWhite);
+}
+
+TEST(MetafilePicture, StretchesBitmapsAndClips) {
+  // A 2 x 2 bitmap, bottom-up: red, green in the lower row; blue, white in the upper one.
+  std::vector<int> dib = {40, 0, 2, 0, 2, 0, 1, 24, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const uint8_t bits[16] = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0};
+  for (int i = 0; i < 16; i += 2)
+    dib.push_back(bits[i] | (bits[i + 1] << 8));
+  WmfWriter w;
+  w.record(0x0416, {48, 96, 0, 48});  // keep the right half only
+  w.record(0x0F43, concat({0x0020, 0x00CC, 0, 2, 2, 0, 0, 40, 40, 4, 30}, dib));
+  const std::vector<uint8_t> wmf = w.finish(true, 0, 0, kW, kH, 96);
+  MetafilePicture picture;
+  ASSERT_TRUE(picture.loadWmfBytes(wmf.data(), wmf.size(), 0, 0));
+  // The bitmap covers 30,4 to 70,44; the clip leaves what lies right of 48.
+  const PixelBuffer* image = picture.image();
+  EXPECT_EQ(image->row16(10)[40], kWhite);  // blue, clipped away
+  EXPECT_EQ(image->row16(34)[40], kWhite);  // red, clipped away
+  EXPECT_EQ(image->row16(34)[49], 0xF800);  // red, inside the clip
+  EXPECT_EQ(image->row16(10)[60], kWhite);  // the upper right pixel is white
+  EXPECT_EQ(image->row16(30)[60], 0x07E0);  // lower right green
+  EXPECT_EQ(image->row16(10)[75], kWhite);  // right of the bitmap
+}
+
+// Records that are broken in every way end the play or are skipped, and never hang.
+TEST(MetafilePicture, BrokenRecordsNeverHangOrCrash) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool enhanced;
+  };
+  std::vector<Case> cases;
+  {
+    WmfWriter w;
+    w.record(0x012D, {99});  // an object that is not there
+    w.record(0x01F0, {70});
+    w.record(0x0324, {5000, 1, 2});  // more points than the record holds
+    w.record(0x0538, {3, 2});
+    w.record(0x0F43, concat({0x0020, 0x00CC, 0, 2, 2, 0, 0, 40, 40, 4, 4}, {40, 0, 1000, 0, 1000, 0, 1, 24}));
+    w.record(0x0521, {200, 0x4141});
+    w.word(0);  // a record of size zero
+    w.word(0);
+    w.word(0x041B);
+    cases.push_back({"wmf objects, counts and a zero size", w.finish(true, 0, 0, kW, kH, 96), false});
+  }
+  {
+    WmfWriter w;
+    w.word(60000);  // runs past the data
+    w.word(0);
+    w.word(0x041B);
+    cases.push_back({"wmf size past the end", w.finish(false, 0, 0, 0, 0, 0), false});
+  }
+  {
+    EmfWriter e;
+    e.record(37, {1000});
+    e.record(3, {0, 0, 0, 0, 100000, 1});
+    e.record(8, {0, 0, 0, 0, 5, 1000, 1, 1});
+    e.record(84, {0, 0, 0, 0, 1, 0, 0, 8, 12, 1000000, 76, 0});
+    e.record(81, {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 80, 40, 120, 12, 0, 0xCC0020, 20, 20});
+    e.record(75, {1000, 1});
+    e.raw({70, 0, 0, 0, 13, 0, 0, 0, 0, 0, 0, 0, 0});  // odd size
+    cases.push_back({"emf indices, counts, spans, odd size", e.finish(0, 0, kW, kH), true});
+  }
+  {
+    EmfWriter e;
+    e.raw({43, 0, 0, 0, 0, 0, 0, 0});  // size zero
+    cases.push_back({"emf size zero", e.finish(0, 0, kW, kH), true});
+  }
+  for (const Case& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    MetafilePicture picture;
+    const bool loaded = c.enhanced ? picture.loadEmfBytes(c.bytes.data(), c.bytes.size())
+                                   : picture.loadWmfBytes(c.bytes.data(), c.bytes.size(), kW, kH);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.name;
+    if (loaded) {
+      OwnedBuffer target(20, 10);
+      picture.drawInto(target.buffer);
+    }
+  }
+  // A file shorter than the size its header gives is refused.
+  std::vector<uint8_t> cut = WmfWriter{}.finish(true, 0, 0, kW, kH, 96);
+  cut.resize(cut.size() - 2);
+  MetafilePicture picture;
+  EXPECT_FALSE(picture.loadWmfBytes(cut.data(), cut.size(), kW, kH));
+  std::vector<uint8_t> emf = EmfWriter{}.finish(0, 0, kW, kH);
+  emf.resize(emf.size() - 4);
+  EXPECT_FALSE(picture.loadEmfBytes(emf.data(), emf.size()));
+  EXPECT_FALSE(picture.loadEmfBytes(emf.data(), 99));
+}
+
+}  // namespace
