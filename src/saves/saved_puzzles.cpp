@@ -1,0 +1,139 @@
+#include "saves/saved_puzzles.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "game/game.h"
+#include "game/play_flags.h"
+#include "puzzle/board_geometry.h"
+#include "saves/packed_file_stream.h"
+#include "saves/restore_puzzles_dialog.h"
+#include "saves/restored_groups.h"
+#include "saves/saved_puzzle_reader.h"
+#include "saves/saved_puzzle_writer.h"
+#include "saves/saves_prompts.h"
+
+namespace fs = std::filesystem;
+
+std::string resolvePicturePath(const std::string& savedFile, const std::string& picturePath) {
+  fs::path picture(picturePath);
+  if (picturePath.empty() || picture.is_absolute()) return picturePath;
+  fs::path beside = fs::path(savedFile).parent_path() / picture;
+  std::error_code error;
+  if (fs::is_regular_file(beside, error)) return beside.string();
+  return picturePath;
+}
+
+std::string storablePicturePath(const std::string& savedFile, const std::string& picturePath) {
+  if (picturePath.size() <= kMaxPicturePathLength) return picturePath;
+  std::error_code error;
+  fs::path folder = fs::absolute(fs::path(savedFile), error).parent_path();
+  std::string relative = fs::absolute(picturePath, error).lexically_relative(folder).string();
+  if (!relative.empty() && relative.size() <= kMaxPicturePathLength) return relative;
+  return {};
+}
+
+SavedPuzzles::SavedPuzzles(Game& game, GameShell& shell, GameDisplay& display, SavesPrompts& prompts,
+                           PicturePath picturePath)
+    : m_game(game),
+      m_shell(shell),
+      m_display(display),
+      m_prompts(prompts),
+      m_picturePath(std::move(picturePath)) {}
+
+void SavedPuzzles::savePuzzle() {
+  if (!m_game.active || !m_game.groups) return;
+  m_game.ReleaseSelection();
+  std::string path = m_prompts.chooseSavePath();
+  if (path.empty()) return;
+
+  SavedPuzzle header;
+  std::vector<uint16_t> thumbnail(SavedPreview::kThumbnailWidth * SavedPreview::kThumbnailHeight, 0);
+  PixelBuffer thumbnailBuffer;
+  thumbnailBuffer.pixels = reinterpret_cast<uint8_t*>(thumbnail.data());
+  thumbnailBuffer.width = SavedPreview::kThumbnailWidth;
+  thumbnailBuffer.height = SavedPreview::kThumbnailHeight;
+  thumbnailBuffer.pitch = SavedPreview::kThumbnailPitch;
+  if (PixelBuffer* frame = m_display.frameBuffer()) m_display.scaleImage(thumbnailBuffer, *frame);
+  header.thumbnail.resize(thumbnail.size() * 2);
+  for (size_t i = 0; i < thumbnail.size(); ++i) {
+    header.thumbnail[2 * i] = static_cast<uint8_t>(thumbnail[i]);
+    header.thumbnail[2 * i + 1] = static_cast<uint8_t>(thumbnail[i] >> 8);
+  }
+
+  PackedFileStream stream(path, true);
+  m_shell.SetCursor(GameCursor::kHourglass);
+  std::string picture = m_picturePath ? m_picturePath() : std::string();
+  header.picturePath = storablePicturePath(path, picture);
+  // A picture name no reader could take would make a file that cannot be restored.
+  if (header.picturePath.empty() && !picture.empty()) stream.fail();
+  header.columns = static_cast<uint32_t>(boardGeometry.columns);
+  header.rows = static_cast<uint32_t>(boardGeometry.rows);
+  header.rotationAllowed = m_game.rotationAllowed;
+  header.clockShown = m_game.clockShown;
+  header.elapsedMs = m_game.elapsedMs;
+  writeSavedPuzzle(stream, header, m_game.groups, m_game.groupCount);
+  stream.close();
+  m_shell.SetCursor(GameCursor::kArrow);
+}
+
+bool SavedPuzzles::restorePuzzle(const std::string& path) {
+  m_game.ReleaseSelection();
+  m_shell.SetCursor(GameCursor::kHourglass);
+  SavedPuzzle puzzle;
+  {
+    PackedFileStream stream(path, false);
+    if (!readSavedPuzzle(stream, puzzle)) {
+      m_prompts.restoreBroking();
+      m_shell.SetCursor(GameCursor::kArrow);
+      return false;
+    }
+  }
+  // From here on the restore cannot fail.
+  m_game.rotationAllowed = puzzle.rotationAllowed;
+  RestoredGroups restored;
+  restored.build(puzzle, m_game.cutter, m_game.rotationAllowed != 0);
+  m_shell.EnableButton(kCompassButton, m_game.rotationAllowed != 0);
+
+  // The old puzzle goes, selection included; the cutter must not keep the restore's table.
+  m_game.SetGrid(0, 0);
+  m_game.cutter.pieces = nullptr;
+  const int32_t total = static_cast<int32_t>(puzzle.columns * puzzle.rows);
+  std::vector<Piece*> heads = restored.releaseHeads();
+  boardGeometry.columns = static_cast<int32_t>(puzzle.columns);
+  boardGeometry.rows = static_cast<int32_t>(puzzle.rows);
+  m_game.groups = new Piece*[total]();
+  std::copy(heads.begin(), heads.end(), m_game.groups);
+  m_game.groupCount = static_cast<int32_t>(heads.size());
+  m_game.selection.assign(total, nullptr);
+  m_game.selectionCount = 0;
+  m_game.neighbourBits.assign((total + 31) / 32, 0);
+  // A travel or an assembly of the old puzzle has nothing left to move.
+  playFlags.joinInProgress = 0;
+  playFlags.autoAssembling = 0;
+
+  std::string picture = resolvePicturePath(path, puzzle.picturePath);
+  if (std::unique_ptr<GamePicture> source = m_shell.CreatePicture()) {
+    if (source->open(picture, m_game.sourceParam)) {
+      m_game.source = std::move(source);
+      m_shell.PictureOpened(m_game.source.get());
+      m_restoredPicture = picture;
+    }
+  }
+  if (m_game.source) m_game.source->control(m_game.animationOn ? kPlayOn : kPlayOff, 1);
+
+  m_game.active = 1;
+  m_game.handler = &Game::PlayHandler;
+  m_shell.SetCursor(GameCursor::kArrow);
+  m_game.clockShown = puzzle.clockShown;
+  m_game.elapsedMs = puzzle.elapsedMs;
+  m_game.lastTick = m_shell.TickCount();
+  playFlags.finished = 0;
+  return true;
+}
+
+int SavedPuzzles::openRestoreDialog(QWidget* owner) {
+  RestorePuzzlesDialog dialog(
+      m_browser, m_prompts, [this](const std::string& path) { restorePuzzle(path); }, owner);
+  return dialog.exec();
+}

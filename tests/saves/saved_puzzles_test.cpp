@@ -1,0 +1,308 @@
+#include "saves/saved_puzzles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "game/game.h"
+#include "game/play_flags.h"
+#include "puzzle/board_geometry.h"
+#include "puzzle/random.h"
+#include "saves/packed_file_stream.h"
+#include "saves/saved_puzzle_reader.h"
+#include "saves/saves_prompts.h"
+#include "temp_dir.h"
+
+namespace {
+
+class FakePicture : public GamePicture {
+ public:
+  explicit FakePicture(bool opens) : m_opens(opens) {}
+  ~FakePicture() override { ++destroyed; }
+  static inline int destroyed = 0;
+  bool open(const std::string& path, uint32_t) override {
+    opened = path;
+    return m_opens;
+  }
+  void draw(PixelBuffer&) override {}
+  void control(uint32_t code, uint32_t parameter) override { controls.push_back({code, parameter}); }
+  int32_t naturalWidth() const override { return 640; }
+  int32_t naturalHeight() const override { return 480; }
+  std::string opened;
+  std::vector<std::pair<uint32_t, uint32_t>> controls;
+
+ private:
+  bool m_opens;
+};
+
+class FakeShell : public GameShell {
+ public:
+  uint32_t TickCount() override { return tick; }
+  LocalTime Now() override { return {}; }
+  void SetTitle(const std::string&) override {}
+  void SetCursor(GameCursor c) override { cursors.push_back(c); }
+  void PostKey(int) override {}
+  void PlayClick() override {}
+  void EnableButton(int id, bool enabled) override { buttonEnabled[id] = enabled; }
+  void SetButtonDown(int, bool) override {}
+  void SetButtonColour(uint32_t) override {}
+  void SetHomeTooltip(const std::string&) override {}
+  void PictureOpened(GamePicture* p) override { announced = p; }
+  void ApplyBoardSize(int32_t, int32_t) override {}
+  bool LoadBackground(const std::string&) override { return false; }
+  const PixelBuffer* Background() override { return nullptr; }
+  std::unique_ptr<GamePicture> CreatePicture() override {
+    auto made = std::make_unique<FakePicture>(picturesOpen);
+    lastPicture = made.get();
+    return made;
+  }
+  std::vector<uint8_t> ProgramResource(const char*, int) override { return {}; }
+  std::string AskName(GameWindow, const std::string& name) override { return name; }
+  void ShowTopTen(GameWindow, RecordsTable&) override {}
+  bool OpenDocument(const std::string&, const std::string&) override { return true; }
+
+  uint32_t tick = 5000;
+  bool picturesOpen = true;
+  FakePicture* lastPicture = nullptr;
+  GamePicture* announced = nullptr;
+  std::vector<GameCursor> cursors;
+  std::map<int, bool> buttonEnabled;
+};
+
+// A frame buffer of plain memory whose scaling is the nearest-neighbour rule of the display.
+class FakeDisplay : public GameDisplay {
+ public:
+  FakeDisplay() : storage(800 * 600, 0) {
+    frame.pixels = reinterpret_cast<uint8_t*>(storage.data());
+    frame.width = 800;
+    frame.height = 600;
+    frame.pitch = 1600;
+  }
+  PixelBuffer* frameBuffer() override { return &frame; }
+  bool present() override { return true; }
+  void fillImage(PixelBuffer&, Pixel16) override {}
+  void copyImage(PixelBuffer&, int, int, const PixelBuffer&) override {}
+  void darkenRect(int, int, int, int) override {}
+  void tileImage(PixelBuffer&, const PixelBuffer&) override {}
+  void scaleImage(PixelBuffer& to, const PixelBuffer& from) override {
+    for (int y = 0; y < to.height; ++y)
+      for (int x = 0; x < to.width; ++x)
+        to.row16(y)[x] = from.row16(y * from.height / to.height)[x * from.width / to.width];
+  }
+  std::vector<uint16_t> storage;
+  PixelBuffer frame;
+};
+
+class Prompts : public SavesPrompts {
+ public:
+  std::string chooseSavePath() override { return savePath; }
+  void restoreBroking() override { ++broken; }
+  std::string savePath;
+  int broken = 0;
+};
+
+// The state of the board that a save must carry and a restore must bring back.
+struct BoardState {
+  struct Group {
+    int32_t x, y, orientation, count;
+    std::vector<int32_t> indices;
+    bool operator==(const Group&) const = default;
+  };
+  std::vector<Group> groups;
+  int32_t columns, rows;
+  uint64_t elapsedMs;
+  uint8_t rotationAllowed, clockShown;
+  bool operator==(const BoardState&) const = default;
+};
+
+BoardState stateOf(const Game& game) {
+  BoardState state{
+      {}, boardGeometry.columns, boardGeometry.rows, game.elapsedMs, game.rotationAllowed, game.clockShown};
+  for (int32_t slot = 0; slot < game.groupCount; ++slot) {
+    const Piece* head = game.groups[slot];
+    BoardState::Group group{
+        head->geometry->x, head->geometry->y, head->geometry->orientation, head->groupCount, {}};
+    for (const Piece* piece = head; piece; piece = piece->next) {
+      group.indices.push_back(piece->geometry->index);
+      EXPECT_NE(piece->geometry->mask, nullptr);
+    }
+    state.groups.push_back(group);
+  }
+  return state;
+}
+
+class SavedPuzzlesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    boardGeometry = BoardGeometry{};
+    playFlags = PlayFlags{};
+    seedRandom(99);
+    game = std::make_unique<Game>(shell, display);
+    saves = std::make_unique<SavedPuzzles>(*game, shell, display, prompts, [this] { return picturePath; });
+  }
+  void TearDown() override {
+    saves.reset();
+    game.reset();
+  }
+
+  // A scattered 4 x 3 puzzle with one join and one selected group, played for a while.
+  void startPuzzle() {
+    ASSERT_TRUE(game->SetGrid(4, 3));
+    game->FitPicture();
+    game->Scatter();
+    game->active = 1;
+    game->handler = &Game::PlayHandler;
+    game->clockShown = 1;
+    game->elapsedMs = 754321;
+    // Join the groups in slots 1 and 2 the way the game does, then select the one in slot 3.
+    Piece* first = game->groups[1];
+    Piece* second = game->groups[2];
+    Piece* last = first;
+    while (last->next)
+      last = last->next;
+    last->next = second;
+    first->groupCount += second->groupCount;
+    first->RecomputeGroupBox();
+    for (int32_t slot = 2; slot + 1 < game->groupCount; ++slot)
+      game->groups[slot] = game->groups[slot + 1];
+    game->groups[--game->groupCount] = nullptr;
+    game->selection[0] = game->groups[2];
+    for (int32_t slot = 2; slot + 1 < game->groupCount; ++slot)
+      game->groups[slot] = game->groups[slot + 1];
+    game->groups[--game->groupCount] = nullptr;
+    game->selectionCount = 1;
+  }
+
+  TempDir dir;
+  FakeShell shell;
+  FakeDisplay display;
+  Prompts prompts;
+  std::string picturePath = "scene.kvf";
+  std::unique_ptr<Game> game;
+  std::unique_ptr<SavedPuzzles> saves;
+};
+
+TEST_F(SavedPuzzlesTest, SaveThenRestoreBringsTheWholeBoardBack) {
+  startPuzzle();
+  display.storage[596 * 800 + 796] = 0xABCD;  // nearest neighbour of the thumbnail's last pixel
+  prompts.savePath = dir.file("game.pzk");
+  saves->savePuzzle();
+  EXPECT_EQ(game->selectionCount, 0) << "the selection was released so that the file holds it";
+  BoardState saved = stateOf(*game);
+  ASSERT_EQ(saved.groups.size(), 11u);
+
+  SavedPreview preview;
+  {
+    PackedFileStream in(prompts.savePath, false);
+    ASSERT_TRUE(readSavedPreview(in, preview));
+  }
+  EXPECT_EQ(preview.picturePath, "scene.kvf");
+  EXPECT_EQ(preview.thumbnailWidth, 200u);
+  EXPECT_EQ(preview.thumbnailPitch, 400u);
+  EXPECT_EQ(preview.thumbnail[149 * 400 + 398] | preview.thumbnail[149 * 400 + 399] << 8, 0xABCD);
+
+  // Another puzzle meanwhile, finished, with other flags.
+  ASSERT_TRUE(game->SetGrid(2, 2));
+  game->elapsedMs = 1;
+  game->clockShown = 0;
+  game->rotationAllowed = 0;
+  playFlags.finished = 1;
+  game->handler = &Game::IdleHandler;
+  shell.tick = 777;
+
+  writeBytes(dir.file("scene.kvf"), {0});
+  ASSERT_TRUE(saves->restorePuzzle(prompts.savePath));
+  EXPECT_EQ(stateOf(*game), saved);
+  EXPECT_EQ(prompts.broken, 0);
+  EXPECT_EQ(game->lastTick, 777u);
+  EXPECT_EQ(playFlags.finished, 0);
+  EXPECT_EQ(game->handler, &Game::PlayHandler);
+  EXPECT_EQ(game->active, 1);
+  EXPECT_EQ(game->selection.size(), 12u);
+  EXPECT_EQ(game->neighbourBits.size(), 1u);
+  EXPECT_TRUE(shell.buttonEnabled[kCompassButton]);
+  ASSERT_EQ(game->source.get(), shell.lastPicture);
+  EXPECT_EQ(shell.announced, shell.lastPicture);
+  EXPECT_EQ(shell.lastPicture->opened, dir.file("scene.kvf"))
+      << "a relative picture is found beside the file";
+  ASSERT_EQ(shell.lastPicture->controls.size(), 1u);
+  EXPECT_EQ(shell.lastPicture->controls[0], std::make_pair(kPlayOn, 1u));
+  EXPECT_EQ(shell.cursors.back(), GameCursor::kArrow);
+
+  // The board plays on: every slot past the groups is empty, and a tick draws it.
+  for (int32_t slot = game->groupCount; slot < 12; ++slot)
+    EXPECT_EQ(game->groups[slot], nullptr);
+}
+
+TEST_F(SavedPuzzlesTest, DamagedFileChangesNothingAndSaysSoOnce) {
+  startPuzzle();
+  prompts.savePath = dir.file("whole.pzk");
+  saves->savePuzzle();
+  BoardState before = stateOf(*game);
+  Piece** groups = game->groups;
+  std::vector<uint8_t> bytes = readBytes(prompts.savePath);
+  bytes.resize(bytes.size() - 1);
+  writeBytes(dir.file("cut.pzk"), bytes);
+  game->animationOn = 0;
+
+  for (const char* name : {"cut.pzk", "missing.pzk"}) {
+    prompts.broken = 0;
+    EXPECT_FALSE(saves->restorePuzzle(dir.file(name)));
+    EXPECT_EQ(prompts.broken, 1) << name;
+    EXPECT_EQ(game->groups, groups);
+    EXPECT_EQ(stateOf(*game), before);
+    EXPECT_EQ(shell.cursors.back(), GameCursor::kArrow);
+  }
+}
+
+TEST_F(SavedPuzzlesTest, PictureThatDoesNotOpenLeavesTheOldOne) {
+  startPuzzle();
+  auto old = std::make_unique<FakePicture>(true);
+  FakePicture* oldPicture = old.get();
+  game->source = std::move(old);
+  game->animationOn = 0;
+  game->rotationAllowed = 0;
+  prompts.savePath = dir.file("p.pzk");
+  saves->savePuzzle();
+  shell.picturesOpen = false;
+  int destroyedBefore = FakePicture::destroyed;
+  ASSERT_TRUE(saves->restorePuzzle(prompts.savePath));
+  EXPECT_EQ(game->source.get(), oldPicture);
+  EXPECT_EQ(FakePicture::destroyed, destroyedBefore + 1) << "the picture that failed was destroyed";
+  ASSERT_FALSE(oldPicture->controls.empty());
+  EXPECT_EQ(oldPicture->controls.back(), std::make_pair(kPlayOff, 1u));
+  EXPECT_FALSE(shell.buttonEnabled[kCompassButton]);
+  EXPECT_EQ(game->rotationAllowed, 0);
+}
+
+TEST_F(SavedPuzzlesTest, CancelledOrImpossibleSavesWriteNothing) {
+  startPuzzle();
+  prompts.savePath = "";
+  saves->savePuzzle();
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+  // A picture name no file could hold is not saved, and the older file stays.
+  prompts.savePath = dir.file("p.pzk");
+  writeBytes(prompts.savePath, {9, 9});
+  picturePath = "/" + std::string(300, 'x') + "/picture.jpg";
+  saves->savePuzzle();
+  EXPECT_EQ(readBytes(prompts.savePath), std::vector<uint8_t>({9, 9}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(PicturePaths, RelativeNamesBesideTheFileFirstAndLongNamesMadeRelative) {
+  TempDir dir;
+  writeBytes(dir.file("here.jpg"), {0});
+  EXPECT_EQ(resolvePicturePath(dir.file("a.pzk"), "here.jpg"), dir.file("here.jpg"));
+  EXPECT_EQ(resolvePicturePath(dir.file("a.pzk"), "elsewhere.jpg"), "elsewhere.jpg");
+  EXPECT_EQ(resolvePicturePath(dir.file("a.pzk"), "/abs/here.jpg"), "/abs/here.jpg");
+
+  std::string deep = "/" + std::string(250, 'd') + "/" + std::string(20, 'e');
+  EXPECT_EQ(storablePicturePath(deep + "/a.pzk", deep + "/pictures/p.jpg"), "pictures/p.jpg");
+  EXPECT_EQ(storablePicturePath("/tmp/a.pzk", "/tmp/p.jpg"), "/tmp/p.jpg");
+  EXPECT_EQ(storablePicturePath(deep + "/sub/a.pzk", deep + "/p.jpg"), "../p.jpg");
+  EXPECT_EQ(storablePicturePath("/tmp/a.pzk", deep + "/" + std::string(250, 'f')), "");
+}
+
+}  // namespace
