@@ -113,9 +113,15 @@ bool SpriteAnimation::showFrame(int32_t index) {
 }
 
 void SpriteAnimation::load() {
-  if (isLoaded() || !prepare()) return;
+  if (isLoaded()) return;
+  const bool wasPrepared = m_prepared;
+  if (!prepare()) return;
   m_currentFrame = clampFrame(m_currentFrame);
-  if (!showFrame(m_currentFrame)) return;
+  if (!showFrame(m_currentFrame)) {
+    // Nothing to show: the record is given back unless someone prepared it before.
+    if (!wasPrepared) freeFrames();
+    return;
+  }
   selectRoutines(sprite_routines::drawTransparent, sprite_routines::hitTransparent);
   m_loaded = kLoadedValue;
 }

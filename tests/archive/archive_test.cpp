@@ -1,0 +1,256 @@
+#include "archive/archive.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "archive/entry_text_reader.h"
+#include "archive/sprite_sounds.h"
+#include "archive_fixture.h"
+#include "archive_writer.h"
+
+namespace {
+
+using fixture::bytesOf;
+
+// A format A archive whose entries are given as the bytes to store and the unpacked size the
+// directory claims, for blocks no packer would write.
+struct RawEntry {
+  std::string name;
+  uint32_t tag;
+  std::vector<uint8_t> stored;
+  uint32_t unpackedSize;
+};
+
+std::vector<uint8_t> rawArchive(const std::vector<RawEntry>& entries) {
+  std::vector<uint8_t> directory;
+  std::vector<uint8_t> data;
+  for (const RawEntry& e : entries) {
+    uint8_t entry[40] = {};
+    std::memcpy(entry, "0lgO", 4);
+    writeU32(entry + 4, 32);
+    writeU32(entry + 8, static_cast<uint32_t>(data.size()));
+    writeU32(entry + 12, e.tag);
+    writeU32(entry + 16, e.unpackedSize);
+    putName(entry + 20, e.name);
+    writeU32(entry + 36, static_cast<uint32_t>(e.stored.size()));
+    directory.insert(directory.end(), entry, entry + 40);
+    data.insert(data.end(), e.stored.begin(), e.stored.end());
+  }
+  std::vector<uint8_t> out(40, 0);
+  std::memcpy(out.data(), "0cra", 4);
+  writeU32(out.data() + 4, 32);
+  putName(out.data() + 8, "raw.kvf");
+  writeU32(out.data() + 24, 40);
+  writeU32(out.data() + 28, static_cast<uint32_t>(entries.size()));
+  writeU32(out.data() + 32, static_cast<uint32_t>(directory.size()));
+  writeU32(out.data() + 36, static_cast<uint32_t>(40 + directory.size()));
+  out.insert(out.end(), directory.begin(), directory.end());
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+struct Sample {
+  std::vector<uint8_t> text = bytesOf(std::string(3000, 't') + "the end");
+  std::vector<uint8_t> noise = fixture::randomBytes(700, 11);
+  std::vector<uint8_t> frame = bytesOf(std::string(900, 'f'));
+  BlockRef frameRef;
+  std::vector<uint8_t> bytes;
+
+  Sample() {
+    FormatAWriter writer("sample.kvf", PackMethod::Lzh);
+    writer.addEntry("make", storedTag("gla0"), text, PackMethod::Lzh);
+    frameRef = writer.addBlock(frame, PackMethod::Lzss);
+    writer.addEntry("noise", storedTag("raw0"), noise, PackMethod::Auto);
+    writer.addEntry("lzss", storedTag("raw1"), text, PackMethod::Lzss);
+    bytes = writer.finish();
+  }
+};
+
+void expectSampleEntries(Archive& archive, const Sample& sample) {
+  EXPECT_STREQ(archive.name(), "sample.kvf");
+  EXPECT_EQ(archive.entryCount(), 3u);
+  EXPECT_TRUE(archive.hasEntry("make"));
+  EXPECT_FALSE(archive.hasEntry("Make"));
+  EXPECT_FALSE(archive.hasEntry("mak"));
+  EXPECT_EQ(archive.entryTag("noise"), storedTag("raw0"));
+  EXPECT_EQ(archive.entryTag("missing"), 0u);
+  EXPECT_EQ(archive.entrySize("make"), sample.text.size());
+  EXPECT_EQ(archive.entrySize("Make"), 0u);
+  for (auto [name, expected] :
+       {std::pair{"make", &sample.text}, {"noise", &sample.noise}, {"lzss", &sample.text}}) {
+    const uint8_t* data = archive.entryData(name, nullptr);
+    ASSERT_NE(data, nullptr) << name;
+    EXPECT_EQ(std::vector<uint8_t>(data, data + expected->size()), *expected) << name;
+    EXPECT_TRUE(archive.releaseEntryData(name));
+  }
+  EXPECT_EQ(archive.entryData("Make", nullptr), nullptr);
+  std::vector<uint8_t> frame(sample.frameRef.unpackedSize);
+  EXPECT_EQ(archive.readBlock(sample.frameRef.offset, frame.data(), sample.frameRef.unpackedSize,
+                              sample.frameRef.packedSize),
+            sample.frameRef.unpackedSize);
+  EXPECT_EQ(frame, sample.frame);
+}
+
+TEST(Archive, ReadsEntriesFromMemoryAndFromAFileAtABase) {
+  Sample sample;
+  EXPECT_NE(sample.frameRef.packedSize, sample.frameRef.unpackedSize);
+  Archive memory(sample.bytes.data(), static_cast<uint32_t>(sample.bytes.size()));
+  expectSampleEntries(memory, sample);
+
+  fixture::TempDir dir;
+  std::vector<uint8_t> file = bytesOf("some bytes before the archive");
+  file.insert(file.end(), sample.bytes.begin(), sample.bytes.end());
+  fixture::writeFile(dir.file("sample.kvf"), file);
+  Archive onDisk(dir.file("sample.kvf").c_str(), 29);
+  expectSampleEntries(onDisk, sample);
+}
+
+TEST(Archive, DirectoryPackedWithMethodThree) {
+  Sample sample;
+  ASSERT_EQ(sample.bytes[40], 1);
+  sample.bytes[40] = 3;
+  Archive archive(sample.bytes.data(), static_cast<uint32_t>(sample.bytes.size()));
+  EXPECT_EQ(archive.entryCount(), 3u);
+  EXPECT_TRUE(archive.hasEntry("lzss"));
+}
+
+TEST(Archive, EntryDataIsSharedAndCounted) {
+  Sample sample;
+  Archive archive(sample.bytes.data(), static_cast<uint32_t>(sample.bytes.size()));
+  uint32_t tag = 1;
+  const uint8_t* first = archive.entryData("make", &tag);
+  EXPECT_EQ(tag, storedTag("gla0"));
+  const uint8_t* second = archive.entryData("make", &tag);
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(tag, 0u);
+  EXPECT_FALSE(archive.releaseEntryData("make"));
+  EXPECT_TRUE(archive.releaseEntryData("make"));
+  EXPECT_FALSE(archive.releaseEntryData("make"));
+  EXPECT_FALSE(archive.releaseEntryData("never"));
+}
+
+TEST(Archive, PackedBlockWithAStoredMethodIsCopied) {
+  // Packed size 4 and unpacked size 6: the unpacker copies the block, its 0 byte included.
+  std::vector<uint8_t> bytes = rawArchive({{"zero", storedTag("raw0"), {0, 'a', 'b', 'c'}, 6}});
+  Archive archive(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  const uint8_t* data = archive.entryData("zero", nullptr);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(data, data + 4), (std::vector<uint8_t>{0, 'a', 'b', 'c'}));
+}
+
+TEST(EntryTextReader, LinesUpToTheEntryEnd) {
+  std::vector<uint8_t> script =
+      bytesOf(std::string("ani0 walk 2\0"
+                          "0 1\0"
+                          "last",
+                          20));
+  std::vector<uint8_t> bytes = rawArchive({{"demo.scn", storedTag("scn0"), script, 20}});
+  Archive archive(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  {
+    EntryTextReader reader(&archive);
+    EXPECT_STREQ(reader.nextLine("demo.scn"), "ani0 walk 2");
+    EXPECT_STREQ(reader.nextLine("demo.scn"), "0 1");
+    EXPECT_STREQ(reader.nextLine("demo.scn"), "last");
+    EXPECT_EQ(reader.nextLine("demo.scn"), nullptr);
+    EXPECT_EQ(reader.nextLine("other"), nullptr);
+    reader.close("demo.scn");
+    EXPECT_FALSE(archive.releaseEntryData("demo.scn"));  // closing gave the data back
+    EXPECT_STREQ(reader.nextLine("demo.scn"), "ani0 walk 2");
+  }
+  EXPECT_FALSE(archive.releaseEntryData("demo.scn"));  // so did the destructor
+}
+
+// Damaged archives: the reader finds nothing, or refuses the entry, and never reads outside
+// the bytes or allocates what the archive could not hold.
+TEST(Archive, DamagedArchivesFindNothing) {
+  Sample sample;
+  auto patched = [&](size_t at, uint32_t value) {
+    std::vector<uint8_t> b = sample.bytes;
+    writeU32(b.data() + at, value);
+    return b;
+  };
+  std::vector<std::vector<uint8_t>> noDirectory = {
+      std::vector<uint8_t>(sample.bytes.begin(), sample.bytes.begin() + 39),  // short header
+      patched(28, 0x10000000),                                                // count larger than the data
+      patched(28, 0),                                                         // no entries
+      patched(24, 0xFFFFFF00),                                                // directory beyond the end
+      patched(32, 0x7FFFFFFF),                                                // packed size beyond the end
+      std::vector<uint8_t>(sample.bytes.begin(), sample.bytes.begin() + 60),  // directory cut short
+  };
+  for (const auto& bytes : noDirectory) {
+    Archive archive(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    EXPECT_EQ(archive.entryCount(), 0u);
+    EXPECT_FALSE(archive.hasEntry("make"));
+    EXPECT_EQ(archive.entryData("make", nullptr), nullptr);
+    EXPECT_EQ(archive.objectByName("make"), nullptr);
+  }
+
+  std::vector<uint8_t> bad = rawArchive({
+      {"huge", storedTag("raw0"), {1, 0, 0, 0, 0x40, 0}, 0x40000000},  // claims 1 GB from 6 bytes
+      {"fine", storedTag("raw0"), bytesOf("fine"), 4},
+      {"beyond", storedTag("raw0"), bytesOf("cut"), 3},
+  });
+  writeU32(bad.data() + 40 + 2 * 40 + 8, 0x00FFFFF0);  // "beyond" starts past the end
+  Archive archive(bad.data(), static_cast<uint32_t>(bad.size()));
+  EXPECT_EQ(archive.entryData("huge", nullptr), nullptr);
+  EXPECT_NE(archive.entryData("fine", nullptr), nullptr);
+  EXPECT_EQ(archive.entryData("beyond", nullptr), nullptr);
+
+  Archive missing("/nonexistent/archive.kvf", 0);
+  EXPECT_FALSE(missing.hasDirectory());
+  EXPECT_EQ(missing.entryData("make", nullptr), nullptr);
+}
+
+TEST(Archive, ReadingPastTheEndOfMemoryFailsTheStream) {
+  std::vector<uint8_t> bytes = rawArchive(
+      {{"tail", storedTag("raw0"), bytesOf("tail"), 4}, {"head", storedTag("raw0"), bytesOf("head"), 4}});
+  bytes.resize(bytes.size() - 2);  // "head" lies at the end and is cut
+  Archive archive(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  EXPECT_EQ(archive.entryData("head", nullptr), nullptr);
+  EXPECT_EQ(archive.entryData("tail", nullptr), nullptr);  // the stream stays failed
+}
+
+class RecordingSounds : public SpriteSounds {
+ public:
+  void playSound(const char*, SoundArchive*, int32_t) override {}
+  void playSoundLooping(const char*, SoundArchive*, int32_t) override {}
+  void stopSound(const char*, SoundArchive*) override {}
+  void discardSound(const char*, SoundArchive*) override {}
+  void discardSoundsOf(SoundArchive* archive) override { discarded.push_back(archive); }
+  std::vector<SoundArchive*> discarded;
+};
+
+TEST(Archive, ServesTheSoundSystem) {
+  std::vector<uint8_t> samples = bytesOf(std::string(2000, '\x80'));
+  FormatAWriter writer("snd.kvf", PackMethod::Auto);
+  BlockRef ref = writer.addBlock(samples, PackMethod::Lzh);
+  std::vector<uint8_t> entry(18, 0);
+  appendU32(entry, ref.offset);
+  appendU32(entry, ref.unpackedSize);
+  appendU32(entry, ref.packedSize);
+  writer.addEntry("beep", storedTag("wave"), entry, PackMethod::Store);
+  std::vector<uint8_t> bytes = writer.finish();
+
+  RecordingSounds sounds;
+  setSpriteSounds(&sounds);
+  SoundArchive* seen = nullptr;
+  {
+    Archive archive(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    seen = &archive;
+    uint32_t size = 0;
+    const uint8_t* data = archive.soundEntryData("beep", &size);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(size, 30u);
+    std::vector<uint8_t> read(readU32(data + 22));
+    EXPECT_EQ(archive.readSoundBlock(readU32(data + 18), read.data(), readU32(data + 22), readU32(data + 26)),
+              2000u);
+    EXPECT_EQ(read, samples);
+    archive.releaseSoundEntry("beep");
+    EXPECT_FALSE(archive.releaseEntryData("beep"));
+  }
+  setSpriteSounds(nullptr);
+  EXPECT_EQ(sounds.discarded, std::vector<SoundArchive*>{seen});
+}
+
+}  // namespace
