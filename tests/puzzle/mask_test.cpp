@@ -45,6 +45,41 @@ bool connected(const std::set<Point>& pixels) {
   return seen.size() == pixels.size();
 }
 
+// True when the cells of a mask that are not outside form one piece under 8-neighbourhood.
+bool maskConnected(const uint8_t* mask, int width, int height) {
+  std::vector<char> seen(static_cast<size_t>(width) * height, 0);
+  std::vector<int> todo;
+  int total = 0;
+  for (int k = 0; k < width * height; ++k) {
+    if (mask[k] == kOutside) continue;
+    if (todo.empty() && total == 0) {
+      seen[k] = 1;
+      todo.push_back(k);
+    }
+    ++total;
+  }
+  int reached = 0;
+  while (!todo.empty()) {
+    const int k = todo.back();
+    todo.pop_back();
+    ++reached;
+    const int x = k % width;
+    const int y = k / width;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int nx = x + dx;
+        const int ny = y + dy;
+        if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+        const int n = ny * width + nx;
+        if (mask[n] != kOutside && !seen[n]) {
+          seen[n] = 1;
+          todo.push_back(n);
+        }
+      }
+  }
+  return reached == total;
+}
+
 TEST(MaskCanvas, LinesVisitAPathAndBoundEachRowByItsInnermostPixel) {
   struct Line {
     int x0, y0, x1, y1;
@@ -381,14 +416,12 @@ TEST_F(BuildMasks, MasksAreConnectedShapesThatCoverThePicture) {
         const int32_t box[6] = {r.x, r.y, r.homeX, r.homeY, r.width, r.height};
         EXPECT_EQ(std::memcmp(puzzle.piece(i)->groupBox, box, sizeof box), 0);
 
-        std::set<Point> cells;
         bool top = false, bottom = false, left = false, right = false;
         for (int y = 0; y < r.height; ++y)
           for (int x = 0; x < r.width; ++x) {
             const uint8_t v = r.mask[y * r.width + x];
             ASSERT_TRUE(v == kOutside || v == kOutline || v == kInside) << int(v);
             if (v == kOutside) continue;
-            cells.insert({x, y});
             ++cover[(r.homeY + y) * c.width + r.homeX + x];
             top |= y == 0;
             bottom |= y == r.height - 1;
@@ -396,7 +429,7 @@ TEST_F(BuildMasks, MasksAreConnectedShapesThatCoverThePicture) {
             right |= x == r.width - 1;
           }
         EXPECT_TRUE(top && bottom && left && right) << "piece " << i << " box is not tight";
-        EXPECT_TRUE(connected(cells)) << "piece " << i;
+        EXPECT_TRUE(maskConnected(r.mask, r.width, r.height)) << "piece " << i;
       }
       EXPECT_EQ(std::count(cover.begin(), cover.end(), 0), 0);
     }
