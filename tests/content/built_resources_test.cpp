@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "game/package_record.h"
 #include "puzzle/pixel.h"
 #include "resource_bytes.h"
 
@@ -36,6 +37,18 @@ TEST(StartupPackage, RecordHoldsTheDefaultPuzzleAtItsPackedOffsets) {
   EXPECT_STREQ(package.constData() + 317, VV_WEB_ADDRESS);
   EXPECT_STREQ(package.constData() + 357, "fon0.bmp");
   EXPECT_EQ(package.mid(633, 4), "RIFF");
+
+  // The game's own reader of the record agrees.
+  PackageRecord record;
+  ASSERT_TRUE(record.read(reinterpret_cast<const uint8_t*>(package.constData()),
+                          static_cast<size_t>(package.size())));
+  EXPECT_EQ(record.boardWidth, 800);
+  EXPECT_EQ(record.columns * record.rows, 42);
+  EXPECT_EQ(record.backgroundColour, 0xA514u);
+  EXPECT_EQ(record.buttonColour, 144u);
+  EXPECT_EQ(record.mediaName, mediaName.toStdString());
+  EXPECT_EQ(record.webAddress, VV_WEB_ADDRESS);
+  EXPECT_EQ(record.backgroundName, "fon0.bmp");
   EXPECT_EQ(package.mid(633 + 8, 4), "AVI ");
 }
 

@@ -29,10 +29,21 @@ TEST(ContentGeneration, GivesTheSameBytesEveryTime) {
       run(VV_CONTENT_ART, {"package", video, "harbour.avi", VV_WEB_ADDRESS, dir.filePath("package")}));
   ASSERT_TRUE(run(VV_CONTENT_ART, {"lens", dir.filePath("lens")}));
   ASSERT_TRUE(run(VV_CONTENT_ART, {"click", dir.filePath("click")}));
+  ASSERT_TRUE(run(VV_CONTENT_ART, {"skin", dir.filePath("skin")}));
+  ASSERT_TRUE(run(VV_PACKER, {"pack", dir.filePath("skin/kx73.manifest"), dir.filePath("skin.but")}));
+  ASSERT_TRUE(run(VV_CONTENT_ART, {"end", dir.filePath("end")}));
+  ASSERT_TRUE(QFile::copy(QString(VV_CONTENT_SOURCES) + "/finita/finita.manifest",
+                          dir.filePath("end/finita.manifest")));
+  ASSERT_TRUE(run(VV_PACKER, {"pack", dir.filePath("end/finita.manifest"), dir.filePath("end.kvf")}));
+  ASSERT_TRUE(run(VV_CONTENT_ART, {"directory-method3", dir.filePath("end.kvf"), dir.filePath("finita")}));
   const struct {
     const char* again;
     const char* resource;
-  } pairs[] = {{"package", "JIGSAW/175"}, {"lens", "LUPA/180"}, {"click", "WAVE/159"}};
+  } pairs[] = {{"package", "JIGSAW/175"},
+               {"lens", "LUPA/180"},
+               {"click", "WAVE/159"},
+               {"skin.but", "KX73BUT/190"},
+               {"finita", "FINITA/196"}};
   for (const auto& pair : pairs) {
     const QByteArray first = readAll(built + "/" + pair.resource);
     ASSERT_FALSE(first.isEmpty()) << pair.resource;
