@@ -1,0 +1,183 @@
+#include "media/picture_source.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "archive/sprite_image.h"
+#include "media/archive_picture.h"
+#include "media/avi_source.h"
+#include "media/jpeg_picture.h"
+#include "media/metafile_picture.h"
+#include "media/picture_codes.h"
+#include "media/picture_host.h"
+#include "media/scene_archive.h"
+#include "media/scene_player.h"
+
+namespace {
+
+constexpr int32_t kDefaultPictureWidth = 640;
+constexpr int32_t kDefaultPictureHeight = 480;
+
+enum class Loader { None, Video, Scene, Jpeg, Wmf, Emf };
+
+// Only the last three characters count: there is no test for a dot.
+Loader loaderFor(const char* name) {
+  const size_t length = std::strlen(name);
+  if (length < 3) return Loader::None;
+  char tail[4];
+  for (int i = 0; i < 3; ++i)
+    tail[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[length - 3 + i])));
+  tail[3] = 0;
+  static constexpr struct {
+    const char* tail;
+    Loader loader;
+  } kLoaders[] = {{"avi", Loader::Video},
+                  {"kvf", Loader::Scene},
+                  {"jpg", Loader::Jpeg},
+                  {"wmf", Loader::Wmf},
+                  {"emf", Loader::Emf}};
+  for (const auto& l : kLoaders) {
+    if (std::strcmp(tail, l.tail) == 0) return l.loader;
+  }
+  return Loader::None;
+}
+
+}  // namespace
+
+PictureSource::PictureSource(PictureHost* host, AnimationButton* button, VideoSoundOutput* videoSound)
+    : m_host(host), m_button(button), m_videoSound(videoSound) {}
+
+PictureSource::~PictureSource() {
+  close();
+}
+
+void PictureSource::close() {
+  m_video.reset();
+  m_scene.reset();
+  m_archivePicture.reset();
+  m_jpeg.reset();
+  m_metafile.reset();
+  m_hasKindObject = false;
+}
+
+bool PictureSource::open(const char* fileName, uint32_t initialMute) {
+  close();
+  m_kind = 0;
+  m_naturalWidth = 0;
+  m_naturalHeight = 0;
+  const char* name = fileName ? fileName : "";
+  std::strncpy(m_fileName, name, sizeof m_fileName - 1);
+  m_fileName[sizeof m_fileName - 1] = 0;
+  m_initialMute = initialMute;
+  m_playing = m_host && m_host->animationOn() ? 1 : 0;
+  if (!*name) return false;
+  if (!openKind(name)) {
+    close();
+    m_naturalWidth = 0;
+    m_naturalHeight = 0;
+    return false;
+  }
+  m_hasKindObject = true;
+  return true;
+}
+
+bool PictureSource::openKind(const char* name) {
+  switch (loaderFor(name)) {
+    case Loader::Video: {
+      auto video = std::make_unique<AviSource>(m_videoSound);
+      if (!video->open(name)) return false;
+      m_naturalWidth = static_cast<uint32_t>(video->width());
+      m_naturalHeight = static_cast<uint32_t>(video->height());
+      m_kind = kKindVideo;
+      video->setMute(static_cast<int32_t>(m_initialMute));
+      video->setPlaying(m_playing != 0);
+      m_video = std::move(video);
+      return true;
+    }
+    case Loader::Scene: {
+      SceneArchiveOpening opening;
+      if (!openSceneArchive(name, static_cast<int32_t>(m_initialMute), m_playing != 0, &opening))
+        return false;
+      m_kind = opening.kind;
+      m_naturalWidth = opening.width;
+      m_naturalHeight = opening.height;
+      m_scene = std::move(opening.scene);
+      m_archivePicture = std::move(opening.picture);
+      return true;
+    }
+    case Loader::Jpeg: {
+      auto jpeg = std::make_unique<JpegPicture>();
+      if (!jpeg->load(name)) return false;
+      m_naturalWidth = jpeg->width();
+      m_naturalHeight = jpeg->height();
+      m_kind = kKindJpeg;
+      m_jpeg = std::move(jpeg);
+      return true;
+    }
+    case Loader::Wmf:
+    case Loader::Emf: {
+      auto metafile = std::make_unique<MetafilePicture>();
+      const int32_t w = m_host ? m_host->pictureWidth() : kDefaultPictureWidth;
+      const int32_t h = m_host ? m_host->pictureHeight() : kDefaultPictureHeight;
+      const bool loaded =
+          loaderFor(name) == Loader::Wmf ? metafile->loadWmf(name, w, h) : metafile->loadEmf(name);
+      if (!loaded) return false;
+      m_naturalWidth = metafile->width();
+      m_naturalHeight = metafile->height();
+      m_kind = kKindMetafile;
+      m_metafile = std::move(metafile);
+      return true;
+    }
+    case Loader::None:
+      break;
+  }
+  return false;
+}
+
+uint32_t PictureSource::control(uint32_t code, uint32_t value) {
+  if (!m_hasKindObject) return 0;
+  if (code == kStartStop) {
+    m_playing = value != 0 ? 1 : 0;
+    if (m_video) m_video->setPlaying(m_playing != 0);
+    if (m_scene) m_scene->control(kStartStop, value);
+  } else if (m_video) {
+    m_video->command(code, value);
+  } else if (m_scene) {
+    m_scene->control(code, value);
+  } else if (m_archivePicture && m_archivePicture->image()) {
+    m_archivePicture->image()->message(code, static_cast<int32_t>(value));
+  }
+  if (m_button) {
+    const bool on = m_host && m_host->animationOn();
+    m_button->setAnimationButton(on ? AnimationButton::kLatched : AnimationButton::kReleased);
+  }
+  return 0;
+}
+
+void PictureSource::draw(const PixelBuffer& target) {
+  if (m_video) {
+    m_video->draw(target);
+  } else if (m_scene) {
+    m_scene->draw(target);
+  } else if (m_archivePicture) {
+    m_archivePicture->drawInto(target);
+  } else if (m_jpeg) {
+    m_jpeg->drawInto(target);
+  } else if (m_metafile) {
+    m_metafile->drawInto(target);
+  }
+}
+
+void PictureSource::drawPreview(uint8_t* dib) const {
+  if (m_video) {
+    m_video->preview(dib);
+  } else if (m_scene) {
+    m_scene->drawPreview(dib);
+  } else if (m_archivePicture) {
+    m_archivePicture->drawPreview(dib);
+  } else if (m_jpeg) {
+    m_jpeg->drawPreview(dib);
+  } else if (m_metafile) {
+    m_metafile->drawPreview(dib);
+  }
+}
