@@ -174,10 +174,13 @@ void MaskCanvas::drawQuad(const float* corners) {
   } else if (tly > try_) {
     drawLine(tlx, tly, trx, try_, Boundary::kLeft);
   }
+  // The bottom side runs from left to right, as the piece below draws the same cut as its top
+  // side: the line settles its ties by direction, and drawn the other way the two outlines of
+  // one cut would part by a pixel here and there. The fill bounds do not depend on direction.
   if (bly > bry) {
-    drawLine(brx, bry, blx, bly, Boundary::kRight);
+    drawLine(blx, bly, brx, bry, Boundary::kRight);
   } else if (bly < bry) {
-    drawLine(brx, bry, blx, bly, Boundary::kLeft);
+    drawLine(blx, bly, brx, bry, Boundary::kLeft);
   }
   fillSpans();
   // A level side is left to the outline row: its line would bound the fill of its own row only.

@@ -436,6 +436,36 @@ TEST_F(BuildMasks, MasksAreConnectedShapesThatCoverThePicture) {
   }
 }
 
+// Neighbours draw every shared cut from the same points, so where two masks meet they meet on
+// outline: no picture pixel is inside one piece and covered by another as well.
+TEST_F(BuildMasks, NeighboursOverlapOnlyOnSharedOutline) {
+  struct Case {
+    int columns, rows, width, height;
+  };
+  for (const Case c : {Case{7, 6, 640, 480}, Case{40, 30, 800, 600}, Case{3, 3, 97, 61}}) {
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+      SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows << " seed " << seed);
+      Puzzle puzzle(c.columns, c.rows, c.width, c.height, seed);
+      std::vector<uint8_t> inside(static_cast<size_t>(c.width) * c.height, 0);
+      std::vector<uint8_t> covered(inside.size(), 0);
+      int clashes = 0;
+      for (int i = 0; i < puzzle.count(); ++i) {
+        const PieceRecord& r = puzzle[i];
+        for (int y = 0; y < r.height; ++y)
+          for (int x = 0; x < r.width; ++x) {
+            const uint8_t v = r.mask[y * r.width + x];
+            if (v == kOutside) continue;
+            const size_t k = static_cast<size_t>(r.homeY + y) * c.width + r.homeX + x;
+            if (covered[k] && (inside[k] || v == kInside)) ++clashes;
+            covered[k] = 1;
+            inside[k] |= v == kInside;
+          }
+      }
+      EXPECT_EQ(clashes, 0);
+    }
+  }
+}
+
 TEST_F(BuildMasks, BuildingAgainIsIdenticalWhateverThePiecesOrientation) {
   Puzzle puzzle(7, 6, 320, 240, 11);
   std::vector<std::vector<uint8_t>> first;
