@@ -21,6 +21,7 @@ class SoundAnimation : public SpriteAnimation {
 
  protected:
   bool readTables(const uint8_t* record, uint32_t size) override;
+  void forgetTables() override { m_soundTable = nullptr; }
 
  private:
   void playSoundAt(uint32_t index);

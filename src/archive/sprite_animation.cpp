@@ -179,6 +179,7 @@ void SpriteAnimation::freeFrames() {
   m_record = nullptr;
   m_frameTable = nullptr;
   m_frameCount = 0;
+  forgetTables();
 }
 
 void SpriteAnimation::unload() {

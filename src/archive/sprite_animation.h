@@ -40,6 +40,8 @@ class SpriteAnimation : public SpriteImage {
   uint32_t animationMessage(uint32_t code, int32_t value);
   // Reads the frame table from the loaded record; false when the record cannot hold it.
   virtual bool readTables(const uint8_t* record, uint32_t size);
+  // Told when the record the tables point into is given back.
+  virtual void forgetTables() {}
   bool prepareRecord();
   void freeFrames();
   int32_t clampFrame(int64_t index) const;

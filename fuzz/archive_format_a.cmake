@@ -1,0 +1,1 @@
+vv_fuzz_target(archive_format_a archive_format_a_fuzz.cpp archive_format_a archive)

@@ -1,0 +1,1 @@
+vv_fuzz_target(archive_skin archive_skin_fuzz.cpp archive_skin archive)

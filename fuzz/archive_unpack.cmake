@@ -1,0 +1,1 @@
+vv_fuzz_target(archive_unpack archive_unpack_fuzz.cpp archive_unpack archive)
