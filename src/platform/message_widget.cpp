@@ -156,9 +156,10 @@ void MessageWidget::mousePressEvent(QMouseEvent* event) {
   dispatch(message);
 }
 
-// The game's windows take no double clicks: the second press is a plain button-down.
+// The game's windows take no double clicks: Qt has already delivered the second press as a
+// press of its own.
 void MessageWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-  mousePressEvent(event);
+  event->accept();
 }
 
 void MessageWidget::mouseReleaseEvent(QMouseEvent* event) {

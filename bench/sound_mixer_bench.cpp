@@ -1,0 +1,95 @@
+// The mixer's cost for one second of output with eight buffers playing, as a share of that
+// second (target: under 1 %), with memcpy of the second's output bytes as the floor.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/sound_mixer.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kCallbackFrames = 1024;
+
+WaveFormat format(uint16_t channels, uint16_t bits, uint32_t rate) {
+  WaveFormat f;
+  f.channels = channels;
+  f.bitsPerSample = bits;
+  f.samplesPerSec = rate;
+  f.blockAlign = static_cast<uint16_t>(channels * bits / 8);
+  f.avgBytesPerSec = rate * f.blockAlign;
+  return f;
+}
+
+void mixOneSecond(benchmark::State& state) {
+  auto mixer = SoundMixer::create(kRate, kCallbackFrames);
+  std::vector<std::unique_ptr<SoundBuffer>> buffers;
+  // Every kind the mixer plays, at rates that need resampling.
+  const WaveFormat formats[] = {format(1, 8, 22050), format(2, 16, 44100), format(1, 16, 11025),
+                                format(2, 8, 22000)};
+  for (int i = 0; i < 8; ++i) {
+    const WaveFormat& f = formats[i % 4];
+    auto b = mixer->createBuffer(f, f.avgBytesPerSec / 2);
+    void* p = nullptr;
+    uint32_t n = 0;
+    b->lock(0, b->size(), &p, &n, nullptr, nullptr);
+    for (uint32_t k = 0; k < n; ++k)
+      static_cast<uint8_t*>(p)[k] = static_cast<uint8_t>(k * 37);
+    b->unlock(p, n, nullptr, 0);
+    b->setVolume(-600);
+    b->play(true);
+    buffers.push_back(std::move(b));
+  }
+  std::vector<int16_t> out(kCallbackFrames * 2);
+  for (auto _ : state) {
+    for (int done = 0; done < kRate; done += kCallbackFrames) {
+      mixer->mix(out.data(), std::min(kCallbackFrames, kRate - done));
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+}
+
+void memcpyOneSecond(benchmark::State& state) {
+  std::vector<int16_t> from(kRate * 2, 3), to(kRate * 2);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * 2);
+    benchmark::ClobberMemory();
+  }
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+        times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+BENCHMARK(memcpyOneSecond);
+BENCHMARK(mixOneSecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double mix = reporter.times["mixOneSecond"];
+  const double floor = reporter.times["memcpyOneSecond"];
+  if (mix > 0 && floor > 0) {
+    std::printf(
+        "\nmixing 1 s of output with 8 buffers: %.3f %% of real time (target under 1 %%), %.1f x memcpy\n",
+        mix * 100.0, mix / floor);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
