@@ -162,6 +162,27 @@ bool lensOverBoard(AviReader& reader, const QString& out) {
   return fromPixels(board, 640, 480).save(out);
 }
 
+// Four moments of the example scene, composed back to front as its script orders them.
+bool sceneSheet(const QString& out) {
+  Archive archive(VV_SCENE_DIR "/pond.kvf", 0);
+  const char* const backToFront[] = {"meadow", "sunrise", "window", "ring", "duck", "frog", "dragonfly", "willow"};
+  QImage sheet(640, 480, QImage::Format_RGB32);
+  QPainter p(&sheet);
+  for (int moment = 0; moment < 4; ++moment) {
+    std::vector<uint16_t> pixels(320 * 240, 0);
+    PixelBuffer target{nullptr, nullptr, reinterpret_cast<uint8_t*>(pixels.data()), 320, 240, 640};
+    for (const char* name : backToFront) {
+      SpriteImage* object = archive.objectByName(name);
+      if (!object) return false;
+      object->load();
+      object->message(sprite_message::kFaze, moment * 3);
+      object->draw(target);
+    }
+    p.drawImage((moment % 2) * 320, (moment / 2) * 240, fromPixels(pixels, 320, 240));
+  }
+  return sheet.save(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,6 +203,7 @@ int main(int argc, char** argv) {
   bool ok = skinSheet(out.filePath("skin.png"));
   ok = endPanel(reader, out.filePath("end.png")) && ok;
   ok = lensOverBoard(reader, out.filePath("lens.png")) && ok;
+  ok = sceneSheet(out.filePath("scene.png")) && ok;
   for (int n : {0, 60, 120, 179}) {
     ok = fromPixels(videoFrame(reader, n), 640, 480).save(out.filePath(QString("video%1.png").arg(n))) && ok;
   }

@@ -5,6 +5,7 @@
 //   content_art skin DIR          (pictures and manifest of the toolbar skin, for vvpack)
 //   content_art end DIR           (pictures of the end archive, for vvpack)
 //   content_art directory-method3 IN OUT
+//   content_art scenes DIR        (sources of the example scene and still archives, for vvpack)
 // Output is the same bytes for the same program and inputs: nothing depends on the clock.
 #include <QFile>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include "lens_picture.h"
 #include "package_record.h"
 #include "packer_sources.h"
+#include "scene_pictures.h"
 #include "tga_writer.h"
 #include "wave_writer.h"
 
@@ -86,6 +88,9 @@ int main(int argc, char** argv) {
     const QByteArray marked = withDirectoryMethod3(in.readAll());
     if (marked.isEmpty()) return fail("not a format A archive with an LZH directory");
     return writeFile(argv[3], marked) ? 0 : fail("cannot write the archive");
+  }
+  if (std::strcmp(command, "scenes") == 0 && argc == 3) {
+    return writeScenePictures(QString::fromLocal8Bit(argv[2])) ? 0 : fail("cannot write the scene sources");
   }
   if (std::strcmp(command, "skin") == 0 && argc == 3) {
     return writeSkinSources(QString::fromLocal8Bit(argv[2])) ? 0 : fail("cannot write the skin's pictures");
