@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -12,6 +11,16 @@ class ByteInput {
  public:
   ByteInput(const uint8_t* data, uint32_t size) : m_data(data), m_size(size) {}
   uint8_t next() { return m_pos < m_size ? m_data[m_pos++] : 0; }
+  // The next eight bytes as one big-endian word, when that many remain; nothing is consumed.
+  bool peek64(uint64_t* word) const {
+    if (m_size - m_pos < 8) return false;
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+      v = (v << 8) | m_data[m_pos + i];
+    *word = v;
+    return true;
+  }
+  void advance(uint32_t n) { m_pos += n; }
 
  private:
   const uint8_t* m_data;
@@ -41,6 +50,16 @@ class BitInput {
 
  private:
   void refill() {
+    uint64_t word;
+    if (m_in.peek64(&word)) {
+      // Whole bytes at once: as many as fit below the bits still held.
+      const int take = (64 - m_avail) >> 3;
+      const int rest = 64 - m_avail - 8 * take;
+      m_bits |= (word >> m_avail) & ~((uint64_t{1} << rest) - 1);
+      m_in.advance(static_cast<uint32_t>(take));
+      m_avail += 8 * take;
+      return;
+    }
     while (m_avail <= 56) {
       m_bits |= static_cast<uint64_t>(m_in.next()) << (56 - m_avail);
       m_avail += 8;
@@ -292,8 +311,8 @@ void unpackBlock(uint8_t* dest, const uint8_t* src, uint32_t srcSize, uint32_t d
   if (method == kMethodLzss) {
     unpackLzss(dest, in, declared, destSize);
   } else {
-    // The decoder's tables are a few tens of kilobytes: kept off the stack.
-    auto decoder = std::make_unique<LzhDecoder>(in);
-    decoder->run(dest, declared, destSize);
+    // The decoder and its tables (about 50 KB) live on the stack: nothing is allocated per block.
+    LzhDecoder decoder(in);
+    decoder.run(dest, declared, destSize);
   }
 }
