@@ -212,21 +212,16 @@ struct AviReader::State {
 
   int frameIndexOf(int64_t timestamp) const {
     if (timestamp == AV_NOPTS_VALUE) return -1;
-    const AVRational tb = video.avStream()->time_base;
-    // Round to the nearest frame: timestamps of some codecs are off by a fraction.
-    const int64_t num = (timestamp - videoStart) * tb.num * frameDuration.den;
-    const int64_t den = static_cast<int64_t>(tb.den) * frameDuration.num;
-    if (den <= 0) return -1;
-    const int64_t index = (num + den / 2) / den;
+    int64_t offset = 0;
+    if (__builtin_sub_overflow(timestamp, videoStart, &offset) || offset < 0) return -1;
+    // Rounds to the nearest frame: timestamps of some codecs are off by a fraction.
+    const int64_t index = av_rescale_q(offset, video.avStream()->time_base, frameDuration);
     if (index < 0 || index > INT32_MAX) return -1;
     return static_cast<int>(index);
   }
 
   int64_t timestampOf(int index) const {
-    const AVRational tb = video.avStream()->time_base;
-    const int64_t den = static_cast<int64_t>(frameDuration.den) * tb.num;
-    if (den <= 0) return videoStart;
-    return videoStart + static_cast<int64_t>(index) * frameDuration.num * tb.den / den;
+    return videoStart + av_rescale_q(index, frameDuration, video.avStream()->time_base);
   }
 
   bool openVideo() {
@@ -254,7 +249,11 @@ struct AviReader::State {
     if (rate.num <= 0 || rate.den <= 0) rate = av_inv_q(st->time_base);
     if (rate.num <= 0 || rate.den <= 0) return false;
     frameDuration = av_inv_q(rate);
-    videoStart = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
+    if (st->time_base.num <= 0 || st->time_base.den <= 0) return false;
+    // A start far off zero is a damaged header; frames are then counted from 0.
+    constexpr int64_t kStartLimit = int64_t{1} << 40;
+    videoStart =
+        st->start_time == AV_NOPTS_VALUE || std::abs(st->start_time) > kStartLimit ? 0 : st->start_time;
     frameCount = st->nb_frames > 0 && st->nb_frames <= INT32_MAX ? static_cast<int>(st->nb_frames) : 0;
     // A file without an index (cut short while it was written) may claim more frames than it
     // holds; count what is there.

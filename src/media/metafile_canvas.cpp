@@ -14,7 +14,6 @@ constexpr int64_t kMaxDibPixels = 16 * 1024 * 1024;
 
 constexpr uint32_t kPenStyleMask = 0x0F;
 constexpr uint32_t kPenNull = 5;
-constexpr uint32_t kBrushSolid = 0;
 constexpr uint32_t kBrushNull = 1;
 constexpr uint32_t kBrushHatched = 2;
 constexpr uint32_t kBrushPattern = 3;
@@ -37,6 +36,28 @@ constexpr uint32_t kRgnOr = 2;
 constexpr uint32_t kRgnXor = 3;
 constexpr uint32_t kRgnDiff = 4;
 constexpr uint32_t kRgnCopy = 5;
+
+// Coordinates on the image beyond this are no drawing of the picture; shapes that reach them
+// are left out, and clip rectangles are cut there, so that no conversion to integers overflows.
+constexpr double kReach = 1 << 20;
+constexpr double kMaxFontPixels = 2000;
+constexpr int32_t kMaxPenWidth = 10000;
+
+bool withinReach(const QRectF& r) {
+  return std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.right()) &&
+         std::isfinite(r.bottom()) && std::abs(r.left()) < kReach && std::abs(r.right()) < kReach &&
+         std::abs(r.top()) < kReach && std::abs(r.bottom()) < kReach;
+}
+
+double clampReach(double v) {
+  return std::isfinite(v) ? std::clamp(v, -kReach, kReach) : 0.0;
+}
+
+QRect imageRect(const QRectF& r) {
+  const QRectF c(QPointF(clampReach(r.left()), clampReach(r.top())),
+                 QPointF(clampReach(r.right()), clampReach(r.bottom())));
+  return c.toRect();
+}
 
 QColor colourOf(uint32_t ref) {
   return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF);
@@ -283,7 +304,7 @@ QPen MetafileCanvas::makePen() const {
   if (m_state.rop2 == 1) colour = Qt::black;
   if (m_state.rop2 == 16) colour = Qt::white;
   QPen pen(colour);
-  if (p.width <= 1) {
+  if (p.width <= 1 || p.width > kMaxPenWidth) {
     pen.setWidth(0);  // one device pixel whatever the scale
     pen.setCosmetic(true);
   } else {
@@ -373,7 +394,12 @@ void MetafileCanvas::endDraw() {
   m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
+bool MetafileCanvas::inReach(const QRectF& logical) const {
+  return withinReach(logicalToImage().mapRect(logical));
+}
+
 void MetafileCanvas::drawShape(const QPainterPath& shape, bool fill) {
+  if (!inReach(shape.boundingRect())) return;
   if (m_inPath) {
     m_path.addPath(logicalToImage().map(shape));
     return;
@@ -387,12 +413,14 @@ void MetafileCanvas::drawShape(const QPainterPath& shape, bool fill) {
 
 void MetafileCanvas::moveTo(double x, double y) {
   m_state.position = {x, y};
-  if (m_inPath) m_path.moveTo(logicalToImage().map(QPointF(x, y)));
+  if (m_inPath && inReach(QRectF(QPointF(x, y), QPointF(x, y))))
+    m_path.moveTo(logicalToImage().map(QPointF(x, y)));
 }
 
 void MetafileCanvas::lineTo(double x, double y) {
   const QPointF from = m_state.position;
   m_state.position = {x, y};
+  if (!inReach(QRectF(from, QPointF(x, y)).normalized())) return;
   if (m_inPath) {
     const QTransform t = logicalToImage();
     if (m_path.elementCount() == 0) m_path.moveTo(t.map(from));
@@ -469,6 +497,7 @@ void MetafileCanvas::polyPolyline(const std::vector<std::vector<QPointF>>& lines
 // their outlines more evenly than general paths.
 void MetafileCanvas::rectangle(double left, double top, double right, double bottom) {
   const QRectF r = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
+  if (!inReach(r)) return;
   if (m_inPath) {
     QPainterPath path;
     path.addRect(r);
@@ -482,6 +511,7 @@ void MetafileCanvas::rectangle(double left, double top, double right, double bot
 void MetafileCanvas::roundRect(double left, double top, double right, double bottom, double width,
                                double height) {
   const QRectF r = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
+  if (!inReach(r)) return;
   if (m_inPath) {
     QPainterPath path;
     path.addRoundedRect(r, std::abs(width) / 2, std::abs(height) / 2);
@@ -494,6 +524,7 @@ void MetafileCanvas::roundRect(double left, double top, double right, double bot
 
 void MetafileCanvas::ellipse(double left, double top, double right, double bottom) {
   const QRectF r = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
+  if (!inReach(r)) return;
   if (m_inPath) {
     QPainterPath path;
     path.addEllipse(r);
@@ -530,6 +561,7 @@ void MetafileCanvas::arc(ArcKind kind, const QRectF& box, QPointF start, QPointF
 void MetafileCanvas::setPixel(double x, double y, uint32_t colour) {
   applyClip();
   const QPointF p = logicalToImage().map(QPointF(x, y));
+  if (!withinReach(QRectF(p, p))) return;
   const int px = static_cast<int>(std::floor(p.x()));
   const int py = static_cast<int>(std::floor(p.y()));
   if (px < 0 || py < 0 || px >= m_image->width() || py >= m_image->height()) return;
@@ -609,6 +641,10 @@ QRegion combine(const QRegion& current, bool clipping, const QRegion& whole, con
 
 void MetafileCanvas::selectClipPath(uint32_t mode) {
   m_inPath = false;
+  if (!withinReach(m_path.boundingRect())) {
+    m_path = QPainterPath();
+    return;
+  }
   const QRegion region(m_path.toFillPolygon().toPolygon(),
                        m_state.polyFillMode == kWinding ? Qt::WindingFill : Qt::OddEvenFill);
   m_state.clip = combine(m_state.clip, m_state.clipping, wholeImage(), region, mode);
@@ -618,14 +654,14 @@ void MetafileCanvas::selectClipPath(uint32_t mode) {
 
 void MetafileCanvas::intersectClipRect(double left, double top, double right, double bottom) {
   const QRect r =
-      logicalToImage().mapRect(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized()).toRect();
+      imageRect(logicalToImage().mapRect(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized()));
   m_state.clip = (m_state.clipping ? m_state.clip : wholeImage()) & QRegion(r);
   m_state.clipping = true;
 }
 
 void MetafileCanvas::excludeClipRect(double left, double top, double right, double bottom) {
   const QRect r =
-      logicalToImage().mapRect(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized()).toRect();
+      imageRect(logicalToImage().mapRect(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized()));
   m_state.clip = (m_state.clipping ? m_state.clip : wholeImage()) - QRegion(r);
   m_state.clipping = true;
 }
@@ -638,16 +674,21 @@ void MetafileCanvas::selectClipRegion(const std::vector<QRect>& rects, uint32_t 
   }
   QRegion region;
   for (const QRect& r : rects)
-    region |= m_deviceToImage.mapRect(QRectF(r)).toRect();
+    region |= imageRect(m_deviceToImage.mapRect(QRectF(r)));
   m_state.clip = combine(m_state.clip, m_state.clipping, wholeImage(), region, mode);
   m_state.clipping = true;
 }
 
 void MetafileCanvas::textOut(double x, double y, const QString& text, uint32_t options, const QRectF* rect) {
+  const QPointF reference = (m_state.textAlign & kAlignUpdateCp) ? m_state.position : QPointF(x, y);
+  const double extent = kMaxFontPixels * (text.size() + 1);
+  if (!inReach(QRectF(reference - QPointF(extent, extent), reference + QPointF(extent, extent)))) return;
+  if (rect && !inReach(rect->normalized())) return;
   if (!beginDraw(false, false)) return;
   const GdiObject& f = m_state.font;
   QFont font;
-  const double height = f.height == 0 ? 12 : std::abs(static_cast<double>(f.height));
+  const double height =
+      f.height == 0 ? 12 : std::min(kMaxFontPixels, std::abs(static_cast<double>(f.height)));
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(height))));
   if (f.height > 0) {
     // A positive height is that of the whole cell, a negative one that of the characters.
@@ -806,6 +847,7 @@ QImage MetafileCanvas::decodeDib(const uint8_t* info, size_t infoSize, const uin
 
 void MetafileCanvas::drawDib(const QRectF& dest, const QRectF& source, const uint8_t* info, size_t infoSize,
                              const uint8_t* bits, size_t bitsSize, uint32_t rop) {
+  if (!inReach(dest.normalized())) return;
   const QImage image = decodeDib(info, infoSize, bits, bitsSize);
   if (image.isNull()) {
     patBlt(dest, rop);
@@ -820,6 +862,7 @@ void MetafileCanvas::drawDib(const QRectF& dest, const QRectF& source, const uin
 }
 
 void MetafileCanvas::patBlt(const QRectF& dest, uint32_t rop) {
+  if (!inReach(dest.normalized())) return;
   applyClip();
   m_painter.setTransform(logicalToImage());
   switch (rop) {

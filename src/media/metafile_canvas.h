@@ -133,6 +133,8 @@ class MetafileCanvas {
 
   QTransform pageTransform() const;
   QTransform logicalToImage() const;
+  // Whether a logical rectangle lands within the reach of the image's coordinates.
+  bool inReach(const QRectF& logical) const;
   bool beginDraw(bool stroke, bool fill);
   void endDraw();
   QPen makePen() const;

@@ -1,0 +1,164 @@
+// The video path of one tick for a 640 x 480 MJPEG video with sound (decode, conversion to
+// 5-6-5, stretching into the picture buffer, sound refill) against FFmpeg decoding the same
+// frames to their own format. Prints the ratio.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "media/avi_source.h"
+#include "media/video_sound.h"
+
+namespace {
+
+constexpr int kFrames = 60;
+
+const std::string& videoPath() {
+  static const std::string path = [] {
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("vv-bench-video-" + std::to_string(getpid()) + ".avi"))
+            .string();
+    const std::string command = std::string(VV_FFMPEG_TOOL) +
+                                " -nostdin -v error -y -f lavfi -i testsrc2=size=640x480:rate=15 -f lavfi -i "
+                                "sine=sample_rate=22050 -frames:v " +
+                                std::to_string(kFrames) + " -t 4 -c:v mjpeg -q:v 4 -c:a pcm_s16le '" + file +
+                                "'";
+    if (std::system(command.c_str()) != 0) return std::string();
+    return file;
+  }();
+  return path;
+}
+
+// A sound buffer whose play cursor moves on by one tick's worth of sound per refill.
+struct TickSoundBuffer : VideoSoundBuffer {
+  std::vector<uint8_t> bytes;
+  uint32_t cursor = 0;
+  uint32_t perTick;
+  TickSoundBuffer(uint32_t size, uint32_t tick) : bytes(size), perTick(tick) {}
+  uint32_t size() const override { return static_cast<uint32_t>(bytes.size()); }
+  bool lock(uint32_t offset, uint32_t count, void** first, uint32_t* firstBytes, void** second,
+            uint32_t* secondBytes) override {
+    const uint32_t head = std::min<uint32_t>(count, size() - offset);
+    *first = bytes.data() + offset;
+    *firstBytes = head;
+    *second = head < count ? bytes.data() : nullptr;
+    *secondBytes = count - head;
+    return true;
+  }
+  void unlock(void*, uint32_t, void*, uint32_t) override {}
+  void playLooping() override {}
+  void stop() override {}
+  bool playPosition(uint32_t* position) override {
+    cursor = (cursor + perTick) % size();
+    *position = cursor;
+    return true;
+  }
+  void setPlayPosition(uint32_t position) override { cursor = position; }
+};
+
+struct TickSound : VideoSoundOutput {
+  std::unique_ptr<VideoSoundBuffer> createBuffer(const WaveFormat& format, uint32_t bytes) override {
+    return std::make_unique<TickSoundBuffer>(bytes, format.avgBytesPerSec / 15);
+  }
+};
+
+void BM_FfmpegDecode(benchmark::State& state) {
+  AVFormatContext* format = nullptr;
+  if (videoPath().empty() || avformat_open_input(&format, videoPath().c_str(), nullptr, nullptr) < 0) {
+    state.SkipWithError("no video");
+    return;
+  }
+  avformat_find_stream_info(format, nullptr);
+  const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  const AVCodec* decoder = avcodec_find_decoder(format->streams[stream]->codecpar->codec_id);
+  AVCodecContext* codec = avcodec_alloc_context3(decoder);
+  avcodec_parameters_to_context(codec, format->streams[stream]->codecpar);
+  codec->thread_count = 1;
+  avcodec_open2(codec, decoder, nullptr);
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  for (auto _ : state) {
+    // One frame per iteration, back to the start at the end as the video loops.
+    bool got = false;
+    while (!got) {
+      if (av_read_frame(format, packet) < 0) {
+        av_seek_frame(format, stream, 0, AVSEEK_FLAG_BACKWARD);
+        avcodec_flush_buffers(codec);
+        continue;
+      }
+      if (packet->stream_index == stream && avcodec_send_packet(codec, packet) == 0) {
+        got = avcodec_receive_frame(codec, frame) == 0;
+      }
+      av_packet_unref(packet);
+    }
+    benchmark::DoNotOptimize(frame->data[0]);
+  }
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&codec);
+  avformat_close_input(&format);
+}
+BENCHMARK(BM_FfmpegDecode)->Unit(benchmark::kMillisecond);
+
+void BM_VideoTick(benchmark::State& state) {
+  TickSound sound;
+  AviSource video(&sound);
+  if (videoPath().empty() || !video.open(videoPath().c_str()) || !video.audioReady()) {
+    state.SkipWithError("no video with sound");
+    return;
+  }
+  video.setPlaying(true);
+  std::vector<Pixel16> pixels(640 * 480);
+  PixelBuffer picture;
+  picture.pixels = reinterpret_cast<uint8_t*>(pixels.data());
+  picture.width = 640;
+  picture.height = 480;
+  picture.pitch = 1280;
+  for (auto _ : state) {
+    video.draw(picture);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.counters["step"] = video.step();
+}
+BENCHMARK(BM_VideoTick)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> seconds;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (!run.error_occurred && run.iterations > 0) {
+        seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double floor = reporter.seconds["BM_FfmpegDecode"];
+  const double tick = reporter.seconds["BM_VideoTick"];
+  if (floor > 0 && tick > 0) {
+    std::printf("\nvideo tick (640 x 480 MJPEG with sound): %.3f ms, %.2f x FFmpeg's own decode (%.3f ms)\n",
+                tick * 1e3, tick / floor, floor * 1e3);
+  }
+  std::error_code ignored;
+  if (!videoPath().empty()) std::filesystem::remove(videoPath(), ignored);
+  benchmark::Shutdown();
+  return 0;
+}
