@@ -102,13 +102,17 @@ TEST_F(SkinResource, HoldsTwentyOneButtonImageSetsWithEveryToolbarName) {
 }
 
 TEST_F(SkinResource, EveryFrameFitsItsButtonAndBothDepthsAreUsed) {
+  const std::set<std::string> toolbar(std::begin(kToolbarImages), std::end(kToolbarImages));
   std::set<int> depths;
-  for (const char* name : kToolbarImages) {
-    const auto frames = buttonFrames(*m_skin, name);
+  for (uint32_t i = 0; i < m_skin->entryCount(); ++i) {
+    SkinEntryInfo info;
+    ASSERT_TRUE(m_skin->entryAt(i, &info));
+    const std::string name = info.name;
+    const auto frames = buttonFrames(*m_skin, info.name);
     ASSERT_FALSE(frames.empty()) << name;
-    const int width = std::string(name) == "home" ? 64 : 32;
-    // Entry animations may be short; hover loops run 6 to 12 frames.
-    if (std::string(name) != "load1") {
+    const int width = name.rfind("home", 0) == 0 ? 64 : 32;
+    // Hover loops run 6 to 12 frames; the entry animation may be shorter.
+    if (toolbar.count(name) && name != "load1") {
       EXPECT_GE(frames.size(), 6u) << name;
       EXPECT_LE(frames.size(), 12u) << name;
     }

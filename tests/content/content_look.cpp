@@ -165,7 +165,8 @@ bool lensOverBoard(AviReader& reader, const QString& out) {
 // Four moments of the example scene, composed back to front as its script orders them.
 bool sceneSheet(const QString& out) {
   Archive archive(VV_SCENE_DIR "/pond.kvf", 0);
-  const char* const backToFront[] = {"meadow", "sunrise", "window", "ring", "duck", "frog", "dragonfly", "willow"};
+  const char* const backToFront[] = {"meadow", "sunrise", "window",    "ring",
+                                     "duck",   "frog",    "dragonfly", "willow"};
   QImage sheet(640, 480, QImage::Format_RGB32);
   QPainter p(&sheet);
   for (int moment = 0; moment < 4; ++moment) {

@@ -36,6 +36,9 @@ TEST(ContentGeneration, GivesTheSameBytesEveryTime) {
                           dir.filePath("end/finita.manifest")));
   ASSERT_TRUE(run(VV_PACKER, {"pack", dir.filePath("end/finita.manifest"), dir.filePath("end.kvf")}));
   ASSERT_TRUE(run(VV_CONTENT_ART, {"directory-method3", dir.filePath("end.kvf"), dir.filePath("finita")}));
+  ASSERT_TRUE(run(VV_CONTENT_ART, {"scenes", dir.filePath("scenes")}));
+  ASSERT_TRUE(QFile::copy(QString(VV_CONTENT_SOURCES) + "/scenes/pond.scn", dir.filePath("scenes/pond.scn")));
+  ASSERT_TRUE(run(VV_PACKER, {"pack", dir.filePath("scenes/pond.manifest"), dir.filePath("pond.kvf")}));
   const struct {
     const char* again;
     const char* resource;

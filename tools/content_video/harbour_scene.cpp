@@ -6,6 +6,7 @@
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "scene_math.h"
 
@@ -338,25 +339,37 @@ QImage drawQuay() {
 HarbourScene::HarbourScene() : m_sky(drawSky()), m_land(drawLand(m_windows)), m_quay(drawQuay()) {}
 
 void HarbourScene::reflectWater(QImage& target, double t) const {
-  // The sea shows the picture above the horizon upside down, broken into moving rows, and
-  // tinted with the water's own colour, deeper towards the viewer.
+  // The sea shows the picture above the horizon upside down, softened across, swaying in
+  // slow horizontal waves, banded by the ripples and tinted with the water's own colour,
+  // deeper towards the viewer.
   const int width = target.width();
+  std::vector<int> sum(static_cast<size_t>(width + 1) * 3);
   for (int y = kHorizon; y < kQuayTop; ++y) {
     const double depth = static_cast<double>(y - kHorizon) / (kQuayTop - kHorizon);
-    const double ripple = (1.0 + 5.0 * depth) * cycle(t, 6, y * 0.043) + 1.5 * cycle(t, 4, -y * 0.11);
-    const int source =
-        std::clamp(kHorizon - 1 - static_cast<int>((y - kHorizon) * 1.35 + 2.0 * cycle(t, 3, y * 0.07)), 0,
-                   kHorizon - 1);
+    const double sway =
+        (1.0 + 6.0 * depth) * cycle(t, 4, y * 0.035) + (0.5 + 1.5 * depth) * cycle(t, 6, -y * 0.09);
+    const int source = std::clamp(kHorizon - 1 - static_cast<int>((y - kHorizon) * 1.1), 0, kHorizon - 1);
     const auto* from = reinterpret_cast<const QRgb*>(target.constScanLine(source));
+    // Running sums of the source row, for a five-pixel softening.
+    for (int x = 0; x < width; ++x) {
+      sum[3 * (x + 1) + 0] = sum[3 * x + 0] + qRed(from[x]);
+      sum[3 * (x + 1) + 1] = sum[3 * x + 1] + qGreen(from[x]);
+      sum[3 * (x + 1) + 2] = sum[3 * x + 2] + qBlue(from[x]);
+    }
     auto* to = reinterpret_cast<QRgb*>(target.scanLine(y));
-    const int shift = static_cast<int>(std::lround(ripple));
-    const int keep = static_cast<int>(150 - 70 * depth);  // share of the reflection, of 256
+    const int shift = static_cast<int>(std::lround(sway));
+    const double band = 0.88 + 0.12 * cycle(t, 5, -y * 0.075);
+    const int keep = static_cast<int>((150 - 70 * depth) * band);  // share of the reflection, of 256
     const int wr = static_cast<int>(30 + 10 * depth), wg = static_cast<int>(60 + 20 * depth),
               wb = static_cast<int>(110 + 10 * depth);
     for (int x = 0; x < width; ++x) {
-      const QRgb c = from[std::clamp(x + shift, 0, width - 1)];
-      to[x] = qRgb((qRed(c) * keep + wr * (256 - keep)) >> 8, (qGreen(c) * keep + wg * (256 - keep)) >> 8,
-                   (qBlue(c) * keep + wb * (256 - keep)) >> 8);
+      const int lo = std::clamp(x + shift - 2, 0, width - 1),
+                hi = std::clamp(x + shift + 2, 0, width - 1) + 1;
+      const int n = hi - lo;
+      const int r = (sum[3 * hi + 0] - sum[3 * lo + 0]) / n, g = (sum[3 * hi + 1] - sum[3 * lo + 1]) / n,
+                b = (sum[3 * hi + 2] - sum[3 * lo + 2]) / n;
+      to[x] = qRgb((r * keep + wr * (256 - keep)) >> 8, (g * keep + wg * (256 - keep)) >> 8,
+                   (b * keep + wb * (256 - keep)) >> 8);
     }
   }
 }
