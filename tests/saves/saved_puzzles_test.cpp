@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <filesystem>
 #include <map>
 
@@ -289,6 +293,33 @@ TEST_F(SavedPuzzlesTest, CancelledOrImpossibleSavesWriteNothing) {
   saves->savePuzzle();
   EXPECT_EQ(readBytes(prompts.savePath), std::vector<uint8_t>({9, 9}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST_F(SavedPuzzlesTest, RestoreDialogRestoresTheChosenFile) {
+  startPuzzle();
+  prompts.savePath = dir.file("chosen.pzk");
+  saves->savePuzzle();
+  BoardState saved = stateOf(*game);
+  ASSERT_TRUE(game->SetGrid(2, 2));
+  // The temporary folder lies on one of the system's mounted file systems.
+  saves->fileBrowser().setStartFolder(dir.path());
+
+  bool clicked = false;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* button = window->isVisible() ? window->findChild<QPushButton*>("1") : nullptr;
+      if (!button || !button->isEnabled()) continue;
+      clicked = true;
+      button->click();
+      return;
+    }
+    // Nothing to click: close whatever modal loop is running so that the test ends.
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QDialog*>(window)) dialog->reject();
+  });
+  EXPECT_EQ(saves->openRestoreDialog(nullptr), 1);
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(stateOf(*game), saved);
 }
 
 TEST(PicturePaths, RelativeNamesBesideTheFileFirstAndLongNamesMadeRelative) {
