@@ -142,6 +142,8 @@ void presentPlayArea(benchmark::State& state, Size s) {
   PlayArea area(nullptr);
   area.resize(s.width, s.height);
   area.show();
+  for (int i = 0; i < 10; ++i)
+    QCoreApplication::processEvents();
   Display display;
   display.init(&area, s.width, s.height);
   fillNoise(display.frameBuffer());
