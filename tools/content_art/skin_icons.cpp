@@ -162,7 +162,7 @@ void drawGear(QPainter& p, QPointF c, double radius, int teeth, double angle, co
 
 void drawPicture(QPainter& p, double scale) {
   // A framed landscape, scaled about the button's centre.
-  const double w = 8 + 14 * scale, h = 6 + 11 * scale;
+  const double w = 8 + 9 * scale, h = 6 + 7 * scale;
   const QRectF frame(16 - w / 2, 16 - h / 2, w, h);
   p.setPen(ink(1.2));
   p.setBrush(goldFill(frame));
@@ -188,7 +188,7 @@ void drawPicture(QPainter& p, double scale) {
                 inside.height() * 0.14, inside.height() * 0.14);
   // Growth arrows at the corners.
   p.setPen(QPen(kIvory, 1.3, Qt::SolidLine, Qt::RoundCap));
-  const double d = 2 + 2 * scale;
+  const double d = 1.5 + 1.0 * scale;
   p.drawLine(QPointF(frame.left() - d, frame.top() - d), QPointF(frame.left() - d + 3, frame.top() - d));
   p.drawLine(QPointF(frame.left() - d, frame.top() - d), QPointF(frame.left() - d, frame.top() - d + 3));
   p.drawLine(QPointF(frame.right() + d, frame.bottom() + d),
@@ -198,7 +198,7 @@ void drawPicture(QPainter& p, double scale) {
 }
 
 void drawWindow(QPainter& p, double scale) {
-  const double w = 10 + 12 * scale, h = 8 + 10 * scale;
+  const double w = 8 + 8 * scale, h = 6 + 7 * scale;
   const QRectF frame(16 - w / 2, 16 - h / 2, w, h);
   p.setPen(ink(1.2));
   p.setBrush(kIvory);
@@ -212,22 +212,24 @@ void drawWindow(QPainter& p, double scale) {
   p.drawEllipse(QPointF(frame.right() - 5, frame.top() + 1.75), 1.1, 1.1);
   // The outward arrows that say "bigger" (played backwards they draw inward).
   p.setPen(QPen(kGold, 1.5, Qt::SolidLine, Qt::RoundCap));
-  const double reach = 1 + 3 * scale;
+  const double reach = 1 + 1.5 * scale;
   p.drawLine(QPointF(frame.right() + 1, 16), QPointF(frame.right() + 1 + reach, 16));
   p.drawLine(QPointF(frame.left() - 1, 16), QPointF(frame.left() - 1 - reach, 16));
 }
 
 void drawEye(QPainter& p, double look, double open) {
   if (open < 0.5) {
-    // Closed: the lid's curve with a few lashes below it.
+    // Closed: the lowered lid, light against the button, with its lashes below.
     QPainterPath lid;
-    lid.moveTo(5, 15);
-    lid.quadTo(16, 23, 27, 15);
-    p.setPen(ink(1.8));
-    p.setBrush(Qt::NoBrush);
+    lid.moveTo(5, 16);
+    lid.quadTo(16, 6, 27, 16);
+    lid.quadTo(16, 22, 5, 16);
+    p.setPen(ink(1.4));
+    p.setBrush(kGoldLight);
     p.drawPath(lid);
+    p.setPen(ink(1.3));
     for (double x : {10.0, 16.0, 22.0})
-      p.drawLine(QPointF(x, 18.5 + (x == 16.0 ? 0.8 : 0.0)), QPointF(x - 1, 22.5));
+      p.drawLine(QPointF(x, x == 16.0 ? 19.0 : 18.2), QPointF(x + (x - 16) * 0.15, 21.5));
     return;
   }
   QPainterPath lid;
