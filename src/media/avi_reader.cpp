@@ -199,6 +199,11 @@ struct AviReader::State {
   uint32_t sampleSize = 0;
   uint32_t audioLength = 0;
   bool passThrough = false;  // the decoder's own samples are the PCM delivered
+  int outChannels = 0;
+  // What the stream's frames were when the conversion was chosen.
+  int inChannels = 0;
+  int inFormat = AV_SAMPLE_FMT_NONE;
+  int inRate = 0;
   SwrContext* resampler = nullptr;
   std::vector<uint8_t> pcm;  // decoded samples not yet delivered start at pcmRead
   size_t pcmRead = 0;
@@ -363,14 +368,19 @@ struct AviReader::State {
     const int channels = c->ch_layout.nb_channels;
     if (c->sample_rate <= 0 || c->sample_rate > 384000 || channels <= 0 || channels > 8) return false;
     const AVSampleFormat fmt = c->sample_fmt;
-    passThrough = (c->codec_id == AV_CODEC_ID_PCM_U8 && fmt == AV_SAMPLE_FMT_U8) ||
-                  (c->codec_id == AV_CODEC_ID_PCM_S16LE && fmt == AV_SAMPLE_FMT_S16);
+    // The sound system plays mono and stereo: more channels are mixed down to stereo.
+    outChannels = std::min(channels, 2);
+    inChannels = channels;
+    inFormat = fmt;
+    inRate = c->sample_rate;
+    passThrough = channels <= 2 && ((c->codec_id == AV_CODEC_ID_PCM_U8 && fmt == AV_SAMPLE_FMT_U8) ||
+                                    (c->codec_id == AV_CODEC_ID_PCM_S16LE && fmt == AV_SAMPLE_FMT_S16));
     const int bits = passThrough && fmt == AV_SAMPLE_FMT_U8 ? 8 : 16;
     wave.formatTag = 1;
-    wave.channels = static_cast<uint16_t>(channels);
+    wave.channels = static_cast<uint16_t>(outChannels);
     wave.samplesPerSec = static_cast<uint32_t>(c->sample_rate);
     wave.bitsPerSample = static_cast<uint16_t>(bits);
-    wave.blockAlign = static_cast<uint16_t>(channels * bits / 8);
+    wave.blockAlign = static_cast<uint16_t>(outChannels * bits / 8);
     wave.avgBytesPerSec = wave.samplesPerSec * wave.blockAlign;
     sampleSize = wave.blockAlign;
     const AVStream* st = audio.avStream();
@@ -419,6 +429,11 @@ struct AviReader::State {
     const int samples = f->nb_samples;
     if (samples <= 0) return true;
     const size_t bytes = static_cast<size_t>(samples) * sampleSize;
+    // A frame whose layout changed in mid-stream does not fit the conversion set up for the
+    // stream; it is dropped.
+    if (f->ch_layout.nb_channels != inChannels || f->format != inFormat || f->sample_rate != inRate) {
+      return false;
+    }
     const size_t at = pcm.size();
     pcm.resize(at + bytes);
     if (passThrough) {
@@ -426,10 +441,17 @@ struct AviReader::State {
       return true;
     }
     if (!resampler) {
-      if (swr_alloc_set_opts2(&resampler, &audio.codec->ch_layout, AV_SAMPLE_FMT_S16,
-                              audio.codec->sample_rate, &audio.codec->ch_layout, audio.codec->sample_fmt,
-                              audio.codec->sample_rate, 0, nullptr) < 0 ||
-          swr_init(resampler) < 0) {
+      AVChannelLayout outLayout{};
+      if (outChannels == inChannels) {
+        av_channel_layout_copy(&outLayout, &f->ch_layout);
+      } else {
+        av_channel_layout_default(&outLayout, outChannels);
+      }
+      const int made = swr_alloc_set_opts2(&resampler, &outLayout, AV_SAMPLE_FMT_S16, inRate,
+                                           const_cast<AVChannelLayout*>(&f->ch_layout),
+                                           static_cast<AVSampleFormat>(inFormat), inRate, 0, nullptr);
+      av_channel_layout_uninit(&outLayout);
+      if (made < 0 || swr_init(resampler) < 0) {
         swr_free(&resampler);
         pcm.resize(at);
         return false;

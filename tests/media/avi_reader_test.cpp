@@ -28,6 +28,8 @@ std::vector<CodecCase> codecCases() {
       {"mjpeg_adpcm.avi", kMotion + kTone + "-t 2 -c:v mjpeg -c:a adpcm_ms", 1, 16},
       {"mpeg4_mp3.avi", kMotion + kTone + "-t 2 -c:v mpeg4 -g 10 -c:a libmp3lame", 1, 16},
       {"pal8_u8.avi", kMotion + kTone + "-t 2 -c:v rawvideo -pix_fmt pal8 -c:a pcm_u8", 1, 8},
+      // Six channels are mixed down to the two the sound system plays.
+      {"six_s16.avi", kMotion + kTone + "-t 2 -c:v msvideo1 -c:a pcm_s16le -ac 6", 2, 16},
   };
 }
 
