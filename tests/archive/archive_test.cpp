@@ -107,12 +107,15 @@ TEST(Archive, ReadsEntriesFromMemoryAndFromAFileAtABase) {
 }
 
 TEST(Archive, DirectoryPackedWithMethodThree) {
-  Sample sample;
-  ASSERT_EQ(sample.bytes[40], 1);
-  sample.bytes[40] = 3;
-  Archive archive(sample.bytes.data(), static_cast<uint32_t>(sample.bytes.size()));
+  FormatAWriter writer("FINITA", PackMethod::Lzh3);
+  for (const char* name : {"make", "vorel", "vorel2"})
+    writer.addEntry(name, storedTag("gla0"), bytesOf(name), PackMethod::Store);
+  std::vector<uint8_t> bytes = writer.finish();
+  ASSERT_EQ(bytes[40], 3);
+  EXPECT_NE(readU32(bytes.data() + 32), 120u);  // packed, not stored
+  Archive archive(bytes.data(), static_cast<uint32_t>(bytes.size()));
   EXPECT_EQ(archive.entryCount(), 3u);
-  EXPECT_TRUE(archive.hasEntry("lzss"));
+  EXPECT_TRUE(archive.hasEntry("vorel2"));
 }
 
 TEST(Archive, EntryDataIsSharedAndCounted) {

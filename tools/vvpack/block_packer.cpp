@@ -310,9 +310,9 @@ bool parsePackMethod(const std::string& text, PackMethod* method) {
   return true;
 }
 
-std::vector<uint8_t> packLzh(const uint8_t* data, uint32_t size) {
+std::vector<uint8_t> packLzh(const uint8_t* data, uint32_t size, uint8_t methodByte) {
   std::vector<uint8_t> out;
-  putHeader(out, kMethodLzh, size);
+  putHeader(out, methodByte, size);
   std::vector<LzToken> tokens = findMatches(data, size, kLzhWindow, 3, kLzhPackedMaxMatch);
   BitWriter bits(out);
   for (size_t at = 0; at < tokens.size(); at += kLzhBlockTokens) {
@@ -355,8 +355,8 @@ PackedBlock packBlock(const uint8_t* data, uint32_t size, PackMethod method) {
   std::vector<uint8_t> best;
   bool packed = false;
   if (size > 0 && method != PackMethod::Store) {
-    if (method == PackMethod::Lzh || method == PackMethod::Auto) {
-      best = packLzh(data, size);
+    if (method == PackMethod::Lzh || method == PackMethod::Lzh3 || method == PackMethod::Auto) {
+      best = packLzh(data, size, method == PackMethod::Lzh3 ? kMethodLzhAlt : kMethodLzh);
       packed = true;
     }
     if (method == PackMethod::Lzss || method == PackMethod::Auto) {

@@ -4,15 +4,16 @@
 #include <string>
 #include <vector>
 
-// How a format A block is packed. Auto takes the smallest of LZH, LZSS and storing.
-enum class PackMethod { Auto, Lzh, Lzss, Store };
+// How a format A block is packed. Auto takes the smallest of LZH, LZSS and storing. Lzh3 is
+// LZH marked with the method byte 3, which the unpacker reads exactly as 1.
+enum class PackMethod { Auto, Lzh, Lzh3, Lzss, Store };
 
-// Parses "auto", "lzh", "lzss" or "store".
+// Parses "auto", "lzh", "lzh3", "lzss" or "store".
 bool parsePackMethod(const std::string& text, PackMethod* method);
 
-// A complete LZH block (method byte 1, declared size, stream) that the archive's unpacker reads
+// A complete LZH block (method byte 1 or 3, declared size, stream) that the archive's unpacker reads
 // back to the input.
-std::vector<uint8_t> packLzh(const uint8_t* data, uint32_t size);
+std::vector<uint8_t> packLzh(const uint8_t* data, uint32_t size, uint8_t methodByte = 1);
 // A complete LZSS block (method byte 2, declared size, stream).
 std::vector<uint8_t> packLzss(const uint8_t* data, uint32_t size);
 

@@ -197,7 +197,7 @@ class Packer {
     if (!requireA(line.args[0])) return false;
     PackMethod m;
     if (line.args.size() != 2 || !parsePackMethod(line.args[1], &m)) {
-      return fail("expected '" + line.args[0] + " auto|lzh|lzss|store'");
+      return fail("expected '" + line.args[0] + " auto|lzh|lzh3|lzss|store'");
     }
     if (line.args[0] == "method") {
       m_method = m;
