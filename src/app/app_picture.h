@@ -1,0 +1,32 @@
+#pragma once
+
+#include "game/game_picture.h"
+#include "media/picture_host.h"
+#include "media/picture_source.h"
+
+class Game;
+class VideoSoundOutput;
+
+// The game's one picture: a picture source that asks the game for its animation switch and
+// picture size, sets the toolbar's animation button and plays video sound through the sound
+// system.
+class AppPicture final : public GamePicture, public PictureHost {
+ public:
+  AppPicture(const Game& game, AnimationButton* button, VideoSoundOutput* videoSound);
+
+  bool open(const std::string& path, uint32_t initialMute) override;
+  void draw(PixelBuffer& picture) override { m_source.draw(picture); }
+  void control(uint32_t code, uint32_t parameter) override { m_source.control(code, parameter); }
+  int32_t naturalWidth() const override { return static_cast<int32_t>(m_source.naturalWidth()); }
+  int32_t naturalHeight() const override { return static_cast<int32_t>(m_source.naturalHeight()); }
+
+  bool animationOn() const override;
+  int32_t pictureWidth() const override;
+  int32_t pictureHeight() const override;
+
+  const PictureSource& source() const { return m_source; }
+
+ private:
+  const Game& m_game;
+  PictureSource m_source;
+};

@@ -1,0 +1,192 @@
+#include "app/app_shell.h"
+
+#include <QImage>
+#include <QString>
+#include <ctime>
+
+#include "app/app_picture.h"
+#include "app/name_dialog.h"
+#include "app/program_resources.h"
+#include "app/top_ten_dialog.h"
+#include "game/game.h"
+#include "platform/button_widget.h"
+#include "platform/display.h"
+#include "platform/main_window.h"
+#include "platform/message.h"
+#include "platform/play_area.h"
+#include "platform/shell.h"
+#include "platform/sound_system.h"
+#include "platform/toolbar_strip.h"
+
+namespace {
+
+// The home button sits at the toolbar's right end.
+constexpr int kHomeButtonWidth = 64;
+
+}  // namespace
+
+AppShell::AppShell(Display& display, SoundSystem& sounds, VideoSoundOutput& videoSound)
+    : m_display(display), m_sounds(sounds), m_videoSound(videoSound) {}
+
+AppShell::~AppShell() {
+  releaseBackground();
+}
+
+QWidget* AppShell::window(GameWindow owner) const {
+  if (owner == GameWindow::kPlayArea) return m_windows.playArea;
+  return m_windows.main;
+}
+
+uint32_t AppShell::TickCount() {
+  return Shell::tickCount();
+}
+
+LocalTime AppShell::Now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return LocalTime{local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
+                   local.tm_hour, local.tm_min,     local.tm_sec};
+}
+
+void AppShell::SetTitle(const std::string& title) {
+  if (m_windows.main) m_windows.main->setWindowTitle(QString::fromStdString(title));
+}
+
+void AppShell::SetCursor(GameCursor cursor) {
+  switch (cursor) {
+    case GameCursor::kArrow:
+      Shell::setCursor(Shell::kArrowCursor);
+      break;
+    case GameCursor::kHourglass:
+      Shell::setCursor(Shell::kHourglassCursor);
+      break;
+    case GameCursor::kMove:
+      Shell::setCursor(Shell::kMoveCursor);
+      break;
+  }
+}
+
+void AppShell::PostKey(int key) {
+  MessageWidget::postMessage(m_windows.playArea, Message{kMsgKeyDown, static_cast<uintptr_t>(key), 0});
+}
+
+void AppShell::PlayClick() {
+  m_sounds.playClick();
+}
+
+MessageWidget* AppShell::button(int id) const {
+  if (!m_windows.toolbar) return nullptr;
+  for (QObject* child : m_windows.toolbar->children()) {
+    auto* widget = dynamic_cast<ButtonWidget*>(child);
+    if (widget && widget->controlId() == id) return widget;
+  }
+  return nullptr;
+}
+
+void AppShell::commandButton(int id, uint32_t command, intptr_t value) {
+  if (MessageWidget* target = button(id))
+    MessageWidget::sendMessage(target, Message{kMsgCommand, command, value});
+}
+
+void AppShell::EnableButton(int id, bool enabled) {
+  commandButton(id, kButtonEnable, enabled ? 1 : 0);
+}
+
+void AppShell::SetButtonDown(int id, bool down) {
+  commandButton(id, down ? kButtonDown : kButtonUp, 0);
+}
+
+void AppShell::SetButtonColour(uint32_t colour) {
+  if (!m_windows.toolbar) return;
+  for (QObject* child : m_windows.toolbar->children()) {
+    if (auto* widget = dynamic_cast<ButtonWidget*>(child)) {
+      MessageWidget::sendMessage(widget,
+                                 Message{kMsgCommand, kButtonSetColour, static_cast<intptr_t>(colour)});
+    }
+  }
+}
+
+void AppShell::SetHomeTooltip(const std::string& text) {
+  m_homeTooltip = text;
+}
+
+void AppShell::PictureOpened(GamePicture* picture) {
+  auto* opened = dynamic_cast<AppPicture*>(picture);
+  // A moving picture latches the animation button; a still one leaves it up.
+  const bool moving = opened && opened->source().playing();
+  SetButtonDown(kAnimationButton, moving);
+}
+
+void AppShell::setAnimationButton(uint32_t notification) {
+  SetButtonDown(kAnimationButton, notification == kLatched);
+}
+
+void AppShell::ApplyBoardSize(int32_t width, int32_t height) {
+  MainWindow* main = m_windows.main;
+  if (!main) return;
+  const QRect outer = main->frameGeometry();
+  const QSize oldBoard = m_windows.playArea ? m_windows.playArea->size() : QSize(width, height);
+  // The window stays centred where it was.
+  const int left = std::max(0, outer.left() + (oldBoard.width() - width) / 2);
+  const int top = std::max(0, outer.top() + (oldBoard.height() - height) / 2);
+  const QPoint pointer = main->mapFromGlobal(Shell::pointerPosition());
+  main->setClientSize(width, height + ToolbarStrip::kHeight);
+  if (main->isVisible()) main->move(left, top);
+  if (m_windows.playArea) m_windows.playArea->setGeometry(0, ToolbarStrip::kHeight, width, height);
+  if (main->isVisible()) Shell::setPointerPosition(main->mapToGlobal(pointer));
+  if (m_windows.toolbar) {
+    if (MessageWidget* home = button(kHomeButton)) home->move(width - kHomeButtonWidth, 0);
+    m_windows.toolbar->setGeometry(0, 0, width, ToolbarStrip::kHeight);
+    m_windows.toolbar->update();
+  }
+  m_display.resize(m_windows.playArea, width, height);
+}
+
+void AppShell::releaseBackground() {
+  if (m_background) m_display.destroyImage(m_background);
+  m_background = nullptr;
+}
+
+bool AppShell::LoadBackground(const std::string& path) {
+  releaseBackground();
+  QImage image(QString::fromStdString(path));
+  if (image.isNull()) return false;
+  image = image.convertToFormat(QImage::Format_RGB16);
+  m_background = m_display.createImage(image.width(), image.height());
+  if (!m_background) return false;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* source = reinterpret_cast<const uint16_t*>(image.constScanLine(y));
+    std::copy_n(source, image.width(), m_background->row16(y));
+  }
+  return true;
+}
+
+const PixelBuffer* AppShell::Background() {
+  return m_background;
+}
+
+std::unique_ptr<GamePicture> AppShell::CreatePicture() {
+  if (!m_game) return nullptr;
+  return std::make_unique<AppPicture>(*m_game, this, &m_videoSound);
+}
+
+std::vector<uint8_t> AppShell::ProgramResource(const char* type, int id) {
+  const QByteArray bytes = programResource(type, id);
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+std::string AppShell::AskName(GameWindow owner, const std::string& name) {
+  return NameDialog::ask(name, window(owner));
+}
+
+void AppShell::ShowTopTen(GameWindow owner, RecordsTable& table) {
+  TopTenDialog::show(table, window(owner));
+}
+
+bool AppShell::OpenDocument(const std::string& target, const std::string& directory) {
+  const QString text = QString::fromStdString(target);
+  // An address carries its scheme; anything else is a file of the given folder.
+  if (text.contains(QStringLiteral("://"))) return Shell::openWithDefaultAction(text);
+  return Shell::openWithDefaultAction(QString::fromStdString(directory) + text);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/game_shell.h"
+#include "media/picture_host.h"
+
+class Display;
+class Game;
+class MainWindow;
+class MessageWidget;
+class PlayArea;
+class QWidget;
+class SoundSystem;
+class ToolbarStrip;
+class VideoSoundOutput;
+struct PixelBuffer;
+
+// The windows of the game, once start-up has made them.
+struct AppWindows {
+  MainWindow* main = nullptr;
+  ToolbarStrip* toolbar = nullptr;
+  PlayArea* playArea = nullptr;
+};
+
+// What the game asks of the system, answered with the game's windows, the toolbar's buttons,
+// the display, the sound system and Qt's dialogs. It also stands for the toolbar's animation
+// button toward the picture source.
+class AppShell final : public GameShell, public AnimationButton {
+ public:
+  AppShell(Display& display, SoundSystem& sounds, VideoSoundOutput& videoSound);
+  ~AppShell() override;
+
+  void setWindows(const AppWindows& windows) { m_windows = windows; }
+  void setGame(Game* game) { m_game = game; }
+  QWidget* window(GameWindow owner) const;
+
+  uint32_t TickCount() override;
+  LocalTime Now() override;
+  void SetTitle(const std::string& title) override;
+  void SetCursor(GameCursor cursor) override;
+  void PostKey(int key) override;
+  void PlayClick() override;
+  void EnableButton(int id, bool enabled) override;
+  void SetButtonDown(int id, bool down) override;
+  void SetButtonColour(uint32_t colour) override;
+  void SetHomeTooltip(const std::string& text) override;
+  void PictureOpened(GamePicture* picture) override;
+  void ApplyBoardSize(int32_t width, int32_t height) override;
+  bool LoadBackground(const std::string& path) override;
+  const PixelBuffer* Background() override;
+  std::unique_ptr<GamePicture> CreatePicture() override;
+  std::vector<uint8_t> ProgramResource(const char* type, int id) override;
+  std::string AskName(GameWindow owner, const std::string& name) override;
+  void ShowTopTen(GameWindow owner, RecordsTable& table) override;
+  bool OpenDocument(const std::string& target, const std::string& directory) override;
+
+  void setAnimationButton(uint32_t notification) override;
+
+  // Sends a command message to the toolbar button of that id, if it exists.
+  void commandButton(int id, uint32_t command, intptr_t value);
+  MessageWidget* button(int id) const;
+  // The home button's tooltip: the web address the start-up puzzle supplied.
+  const std::string& homeTooltip() const { return m_homeTooltip; }
+
+  // Frees the background bitmap (before the display goes).
+  void releaseBackground();
+
+ private:
+  Display& m_display;
+  SoundSystem& m_sounds;
+  VideoSoundOutput& m_videoSound;
+  AppWindows m_windows;
+  Game* m_game = nullptr;
+  PixelBuffer* m_background = nullptr;
+  std::string m_homeTooltip;
+};

@@ -1,0 +1,264 @@
+#include "app/application.h"
+
+#include <QApplication>
+#include <QString>
+#include <cstdlib>
+#include <ctime>
+
+#include "app/app_picture.h"
+#include "app/program_directory.h"
+#include "app/program_resources.h"
+#include "game/play_flags.h"
+#include "platform/main_window.h"
+#include "platform/message_widget.h"
+#include "platform/play_area.h"
+#include "platform/shell.h"
+#include "platform/toolbar_strip.h"
+#include "puzzle/board_geometry.h"
+#include "puzzle/random.h"
+#include "saves/saved_puzzles.h"
+#include "saves/saves_prompts.h"
+
+uint32_t startSeed() {
+  if (const char* text = std::getenv("VV_SEED"); text != nullptr && text[0] != '\0') {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (end && *end == '\0') return static_cast<uint32_t>(value);
+  }
+  return static_cast<uint32_t>(std::time(nullptr));
+}
+
+Application::Application() {
+  m_shell.setGame(&m_game);
+}
+
+Application::~Application() {
+  MessageWidget::setSharedProcedure(nullptr);
+  MessageWidget::setLoopHook(nullptr);
+  m_shell.releaseBackground();
+}
+
+bool Application::isPlayArea(const MessageWidget& window) const {
+  return &window == m_playArea;
+}
+
+bool Application::isMain(const MessageWidget& window) const {
+  return &window == m_mainWindow.get();
+}
+
+int Application::InitInstance() {
+  seedRandom(startSeed());
+
+  MessageWidget::setSharedProcedure(
+      [this](MessageWidget& window, const Message& message) { return WindowProcedure(window, message); });
+  MessageWidget::setLoopHook(
+      [this](MessageWidget& window, const Message& message) { StoreCursor(window, message); });
+  Shell::setCursor(Shell::kArrowCursor);
+
+  const int boardWidth = boardGeometry.boardWidth;
+  const int boardHeight = boardGeometry.boardHeight;
+  const QSize screen = Shell::screenSize();
+
+  // The window manager draws the frame and owns the system menu: the client area is fixed and
+  // the outer frame is placed so that the board is centred on the screen.
+  m_mainWindow = std::make_unique<MainWindow>();
+  m_mainWindow->setObjectName(QString::fromLatin1(kWindowClass));
+  m_mainWindow->setWindowTitle(QString::fromLatin1(kWindowTitle));
+  m_mainWindow->setClientSize(boardWidth, boardHeight + ToolbarStrip::kHeight);
+  m_mainWindow->move((screen.width() - boardWidth) / 2, (screen.height() - boardHeight) / 2);
+  m_toolbar = new ToolbarStrip(m_mainWindow.get());
+  m_toolbar->setGeometry(0, 0, boardWidth, ToolbarStrip::kHeight);
+  m_playArea = new PlayArea(m_mainWindow.get());
+  m_playArea->setGeometry(0, ToolbarStrip::kHeight, boardWidth, boardHeight);
+  m_shell.setWindows(AppWindows{m_mainWindow.get(), m_toolbar, m_playArea});
+
+  const std::string folder = ProgramDirectory();
+  m_game.SetProgramDirectory(folder);
+  const auto messageBox = [](const std::string& text, const std::string& caption) {
+    Shell::messageBox(nullptr, QString::fromStdString(text), QString::fromStdString(caption));
+  };
+  if (!m_resources.Extract(folder, programResource, messageBox)) return 0;
+
+  if (!m_display.init(m_playArea, boardWidth, boardHeight)) {
+    Shell::messageBox(m_mainWindow.get(), QString::fromLatin1(kDisplayFailed),
+                      QString::fromLatin1(kWindowTitle));
+    m_mainWindow->destroyWindow();
+    return 0;
+  }
+  m_displayReady = true;
+
+  // FFmpeg needs no library-wide initialisation.
+  m_sounds.openDevice(m_playArea);
+  m_sounds.loadClick(159);
+  m_sounds.playClick();
+
+  m_savesPrompts = std::make_unique<QtSavesPrompts>(m_playArea);
+  m_savedPuzzles = std::make_unique<SavedPuzzles>(m_game, m_shell, m_gameDisplay, *m_savesPrompts, [this] {
+    const auto* picture = dynamic_cast<const AppPicture*>(m_game.source.get());
+    return picture ? std::string(picture->source().fileName()) : std::string();
+  });
+
+  m_game.LoadEndContent();
+  m_game.ResetInput();
+  m_playArea->setTimer(PlayArea::kTickTimer, PlayArea::kTickMs);
+  Shell::setCursor(Shell::kArrowCursor);
+  m_game.handler = &Game::IdleHandler;
+  m_savedPuzzles->fileBrowser().setStartFolder(folder);
+
+  PackageRecord record;
+  record.read(m_resources.record, sizeof m_resources.record);
+  m_game.StartFromPackage(record);
+  m_game.records.LoadRecords();
+  m_game.SetElapsed(0);
+  m_game.SetLastTick(Shell::tickCount());
+  m_mainWindow->show();
+  m_mainWindow->activateWindow();
+  return 1;
+}
+
+int Application::Run() {
+  return QApplication::exec();
+}
+
+void Application::StoreCursor(MessageWidget&, const Message& message) {
+  if (playFlags.paused || message.kind != kMsgMouseMove) return;
+  // Kept signed: while a button is held the pointer stays with the pressed window, and a drag
+  // past its left or top edge must not read as a point tens of thousands of pixels away.
+  playFlags.cursorX = pointX(message.second);
+  playFlags.cursorY = pointY(message.second);
+}
+
+void Application::SendKey(int key) {
+  MessageWidget::sendMessage(m_playArea, Message{kMsgKeyDown, static_cast<uintptr_t>(key), 0});
+}
+
+intptr_t Application::WindowProcedure(MessageWidget& window, const Message& message) {
+  const bool main = isMain(window);
+  const bool playArea = isPlayArea(window);
+  switch (message.kind) {
+    case kMsgCommand:
+      Command(window, message);
+      break;
+    case kMsgDestroy:
+      if (main) {
+        Shutdown();
+        MessageWidget::postQuitMessage(0);
+      }
+      break;
+    case kMsgMove:
+      if (main) Shell::sleep(kMoveSleepMs);
+      break;
+    case kMsgSetFocus:
+      if (main) {
+        if (m_displayReady) {
+          Shell::setCursor(m_savedCursor ? m_savedCursor : Shell::kArrowCursor);
+          playFlags.paused = 0;
+        }
+        m_game.SetLastTick(Shell::tickCount());
+      }
+      break;
+    case kMsgKillFocus:
+      if (main) {
+        if (m_displayReady) {
+          m_savedCursor = Shell::currentCursor();
+          playFlags.paused = 1;
+        }
+        m_game.UpdateClock();
+      }
+      break;
+    case kMsgPaint:
+      if (!playArea && playFlags.paused && m_displayReady) {
+        m_display.present();
+        Shell::sleep(kPausedPaintSleepMs);
+      }
+      break;
+    case kMsgKeyDown:
+      m_game.HandleMessage(message.kind, message.first, message.second);
+      return 0;
+    case kMsgTimer:
+      if (playArea) {
+        if (!playFlags.paused) m_game.HandleMessage(message.kind, message.first, message.second);
+        return 0;
+      }
+      break;
+    default:
+      if (playArea && !playFlags.paused) m_game.HandleMessage(message.kind, message.first, message.second);
+      break;
+  }
+  return window.defaultProcedure(message);
+}
+
+void Application::Command(MessageWidget& window, const Message& message) {
+  if (&window != m_toolbar) return;
+  const uint32_t id = commandId(message.first);
+  const uint32_t code = commandNotification(message.first);
+  if (code == kButtonClicked) {
+    switch (id) {
+      case kCompassButton:
+        SendKey('R');
+        break;
+      case 4024: {
+        Shell::openWithDefaultAction(
+            QString::fromStdString(m_game.programDirectory + ResourceFiles::kHelpFile));
+        Shell::sleep(kHelpSleepMs);
+        break;
+      }
+      case 4025:
+        m_game.records.ShowTopTen(m_shell, GameWindow::kPlayArea);
+        break;
+      case kHomeButton:
+        if (!Shell::openWithDefaultAction(QStringLiteral("http://") +
+                                          QString::fromStdString(m_game.homeLink))) {
+          Shell::messageBox(nullptr, QStringLiteral("Incorrect URL"), QStringLiteral("Vorel! Viduvu"));
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (code == kButtonDown) {
+    switch (id) {
+      case kRestoreButton:
+        if (m_savedPuzzles) m_savedPuzzles->openRestoreDialog(m_playArea);
+        m_shell.SetButtonDown(kRestoreButton, false);
+        break;
+      case kSaveButton:
+        if (m_savedPuzzles) m_savedPuzzles->savePuzzle();
+        m_shell.SetButtonDown(kSaveButton, false);
+        break;
+      case kJoinButton:
+        SendKey('J');
+        break;
+      default:
+        break;
+    }
+  }
+  if (code == kButtonDown || code == kButtonUp) {
+    switch (id) {
+      case kSoundButton:
+        SendKey('S');
+        break;
+      case kAnimationButton:
+        SendKey('P');
+        break;
+      case kPictureButton:
+        SendKey('V');
+        break;
+      case kAssembleButton:
+        SendKey('A');
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void Application::Shutdown() {
+  if (m_shutDown) return;
+  m_shutDown = true;
+  m_game.handler = &Game::IdleHandler;
+  if (m_playArea) m_playArea->killTimer(PlayArea::kTickTimer);
+  m_game.source.reset();
+  m_sounds.releaseAll();
+  m_game.Deactivate();
+}

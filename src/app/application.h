@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "app/app_display.h"
+#include "app/app_shell.h"
+#include "app/resource_files.h"
+#include "app/system_sprite_sounds.h"
+#include "game/game.h"
+#include "media/system_video_sound.h"
+#include "platform/display.h"
+#include "platform/message.h"
+#include "platform/sound_system.h"
+
+class MainWindow;
+class MessageWidget;
+class PlayArea;
+class SavedPuzzles;
+class SavesPrompts;
+class ToolbarStrip;
+
+// The program: its long-lived objects in the order they are made (and, reversed, destroyed),
+// start-up, the window procedure that the three windows share, the commands of the toolbar and
+// the order of shutdown.
+class Application {
+ public:
+  static constexpr const char* kWindowClass = "Vorel!Viduvu";
+  static constexpr const char* kWindowTitle = "Vorel!Viduvu";
+  static constexpr const char* kDisplayFailed = "DirectDraw Init FAILED";
+  static constexpr int kMoveSleepMs = 100;
+  static constexpr int kPausedPaintSleepMs = 100;
+  static constexpr int kHelpSleepMs = 300;
+
+  Application();
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // 1 when the game is up and its window shown; 0 when start-up failed (after its messages).
+  int InitInstance();
+  // Runs the message loop until the quit message; returns its code.
+  int Run();
+
+  Game& game() { return m_game; }
+  MainWindow* mainWindow() const { return m_mainWindow.get(); }
+  PlayArea* playArea() const { return m_playArea; }
+  ToolbarStrip* toolbar() const { return m_toolbar; }
+
+ private:
+  intptr_t WindowProcedure(MessageWidget& window, const Message& message);
+  void StoreCursor(MessageWidget& window, const Message& message);
+  void Command(MessageWidget& window, const Message& message);
+  void SendKey(int key);
+  void Shutdown();
+  bool isPlayArea(const MessageWidget& window) const;
+  bool isMain(const MessageWidget& window) const;
+
+  // The windows outlive everything below: the display lets go of the play area as it goes.
+  std::unique_ptr<MainWindow> m_mainWindow;
+  ToolbarStrip* m_toolbar = nullptr;
+  PlayArea* m_playArea = nullptr;
+
+  Display m_display;
+  SoundSystem m_sounds;
+  SystemSpriteSounds m_spriteSounds{m_sounds};
+  SystemVideoSound m_videoSound{m_sounds};
+  std::unique_ptr<SavesPrompts> m_savesPrompts;
+  std::unique_ptr<SavedPuzzles> m_savedPuzzles;
+  AppDisplay m_gameDisplay{m_display};
+  AppShell m_shell{m_display, m_sounds, m_videoSound};
+  Game m_game{m_shell, m_gameDisplay};
+  ResourceFiles m_resources;
+
+  bool m_displayReady = false;
+  int m_savedCursor = 0;
+  bool m_shutDown = false;
+};
+
+// The random seed of a start: VV_SEED when it holds a number (tests replay a scatter with it),
+// otherwise the current time in seconds.
+uint32_t startSeed();
