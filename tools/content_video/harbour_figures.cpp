@@ -343,20 +343,13 @@ void HarbourScene::drawHeadlandLife(QPainter& p, double t) const {
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(40, 110, 200));
   p.drawPath(pennant);
-  // Tufts of grass on the cliff and foam breaking at its foot.
+  // Tufts of grass on the cliff.
   p.setPen(QPen(QColor(96, 130, 64), 1.4, Qt::SolidLine, Qt::RoundCap));
   for (int i = 0; i < 9; ++i) {
     const QPointF base(560 + i * 9.0, 214 - i * 4.2);
     const double bend = 3.0 * cycle(t, 4, i * 0.12);
     p.drawLine(base, QPointF(base.x() + bend, base.y() - 8));
     p.drawLine(base, QPointF(base.x() + bend - 3, base.y() - 6));
-  }
-  for (int i = 0; i < 8; ++i) {
-    const double u = cyclePosition(t, 3, i / 8.0);
-    const QPointF foam(520 + i * 15.0, 240 + (i % 3) * 5.0 - 10.0 * std::sin(kPi * u));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(250, 250, 255, static_cast<int>(200 * (1.0 - u))));
-    p.drawEllipse(foam, 2 + 5 * u, 1.5 + 3 * u);
   }
 }
 
@@ -401,6 +394,14 @@ void HarbourScene::drawWaterLife(QPainter& p, double t) const {
       p.drawPath(tail);
       p.restore();
     }
+  }
+  // Foam breaking at the foot of the headland.
+  for (int i = 0; i < 8; ++i) {
+    const double u = cyclePosition(t, 3, i / 8.0);
+    const QPointF foam(500 + i * 17.0, 264 + (i % 3) * 1.5 - 5.0 * std::sin(kPi * u));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(250, 250, 255, static_cast<int>(200 * (1.0 - u))));
+    p.drawEllipse(foam, 2 + 5 * u, 1.5 + 3 * u);
   }
   // The sailing boat crosses the bay once per loop, heeling in the swell.
   {
