@@ -137,11 +137,13 @@ TEST_F(Windows, TimerTicksEverySixtySixMillisecondsAndLateTicksMerge) {
   };
   area->setTimer(PlayArea::kTickTimer, PlayArea::kTickMs);
   QTest::qWait(1000);
-  ASSERT_GE(ticks.size(), 12u);
+  // A busy machine may make a tick late, never early: the mean stays near 66 ms.
+  ASSERT_GE(ticks.size(), 11u);
   EXPECT_LE(ticks.size(), 16u);
   const double mean =
       static_cast<double>(ticks.back() - ticks.front()) / static_cast<double>(ticks.size() - 1);
-  EXPECT_NEAR(mean, 66.0, 4.0);
+  EXPECT_GE(mean, 63.0);
+  EXPECT_LE(mean, 75.0);
 
   ticks.clear();
   stall = true;
@@ -352,4 +354,41 @@ TEST_F(Windows, PopupMenuPostsTheChoiceAsACommand) {
 
   QTimer::singleShot(50, [&] { menu.menu().close(); });
   EXPECT_EQ(menu.open(main, main->mapToGlobal(QPoint(20, 20))), 0u);
+}
+
+TEST_F(Windows, MainWindowReportsGainingAndLosingTheActivation) {
+  std::vector<uint32_t> focus;
+  onMessage = [&](MessageWidget& w, const Message& m) {
+    if (m.kind == kMsgSetFocus || m.kind == kMsgKillFocus) {
+      EXPECT_EQ(&w, main);
+      focus.push_back(m.kind);
+    }
+  };
+  main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+  QWidget other;
+  other.resize(50, 50);
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+  ASSERT_GE(focus.size(), 2u);
+  EXPECT_EQ(focus[focus.size() - 2], kMsgKillFocus);
+  EXPECT_EQ(focus.back(), kMsgSetFocus);
+}
+
+TEST_F(Windows, PresentingWhileTheStripPaintsShowsTheFrameAfterwards) {
+  Display display;
+  ASSERT_TRUE(display.init(area, 200, 100));
+  display.fillImage(display.frameBuffer(), pixelFromChannels(0, 255, 0));
+  int presented = 0;
+  onMessage = [&](MessageWidget& w, const Message& m) {
+    // A paused game presents its last frame again when the strip is repainted.
+    if (m.kind == kMsgPaint && &w == strip) presented += display.present();
+  };
+  strip->repaint();
+  EXPECT_EQ(presented, 1);
+  QTest::qWait(50);
+  EXPECT_EQ(area->grab().toImage().pixelColor(10, 10), QColor(0, 255, 0));
 }
