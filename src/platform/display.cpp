@@ -118,6 +118,12 @@ bool Display::prepareScreen(PresentTarget* window) {
       return false;
     }
     m_indexBuffer->view.setColorTable(QList<QRgb>(m_paletteEntries.begin(), m_paletteEntries.end()));
+    // Every pixel value's index, looked up instead of computed: the conversion runs every tick.
+    if (m_indexTable.empty()) {
+      m_indexTable.resize(65536);
+      for (uint32_t p = 0; p < 65536; ++p)
+        m_indexTable[p] = paletteIndex(static_cast<Pixel16>(p));
+    }
     m_present = &Display::presentIndexed;
   } else {
     m_present = &Display::presentDirect;
@@ -165,7 +171,7 @@ void Display::presentIndexed() {
     const Pixel16* from = source.row16(y);
     uint8_t* to = target.row8(y);
     for (int x = 0; x < m_width; ++x)
-      to[x] = paletteIndex(from[x]);
+      to[x] = m_indexTable[from[x]];
   }
   m_window->showFrame(m_indexBuffer->view);
 }

@@ -86,4 +86,5 @@ class Display {
   int m_height = 0;
   bool m_ready = false;
   std::vector<uint32_t> m_columnTable;
+  std::vector<uint8_t> m_indexTable;
 };
