@@ -192,6 +192,7 @@ struct AviReader::State {
   AVPixelFormat scalerFormat = AV_PIX_FMT_NONE;
   int scalerWidth = 0;
   int scalerHeight = 0;
+  std::vector<uint8_t> scratch;
 
   Demuxer audio;
   bool audioOpen = false;
@@ -328,9 +329,17 @@ struct AviReader::State {
       }
     }
     if (!scaler) return;
-    uint8_t* planes[4] = {dest.pixels, nullptr, nullptr, nullptr};
-    int strides[4] = {dest.pitch, 0, 0, 0};
-    sws_scale(scaler, f->data, f->linesize, 0, f->height, planes, strides);
+    // The scaler's vector code may write past the end of a row, so it converts into a padded
+    // buffer of the reader's own, whose rows are then copied out.
+    const int scratchPitch = FFALIGN(width * 2, 64) + 64;
+    scratch.resize(static_cast<size_t>(scratchPitch) * (height + 2));
+    uint8_t* planes[4] = {scratch.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {scratchPitch, 0, 0, 0};
+    if (sws_scale(scaler, f->data, f->linesize, 0, f->height, planes, strides) <= 0) return;
+    for (int y = 0; y < height; ++y) {
+      std::memcpy(dest.row16(y), scratch.data() + static_cast<size_t>(y) * scratchPitch,
+                  static_cast<size_t>(width) * 2);
+    }
   }
 
   bool readFrame(int n, const PixelBuffer& dest) {

@@ -730,7 +730,7 @@ void MetafileCanvas::textOut(double x, double y, const QString& text, uint32_t o
   }
   if (f.escapement != 0) {
     m_painter.translate(at);
-    m_painter.rotate(-f.escapement / 10.0);
+    m_painter.rotate(-static_cast<double>(f.escapement) / 10.0);
     m_painter.translate(-at);
   }
   if (m_state.bkMode != kTransparent && !(rect && (options & kTextOpaque))) {
