@@ -12,6 +12,8 @@
 #include "archive/entry_text_reader.h"
 #include "archive/sprite_animation.h"
 #include "archive/sprite_image.h"
+#include "media/picture_codes.h"
+#include "media/scene_archive.h"
 
 namespace {
 
@@ -80,6 +82,45 @@ TEST(ExampleScene, StillArchiveShowsItsFonsPicture) {
   ASSERT_TRUE(still->isLoaded());
   EXPECT_EQ(still->geometry().width, 320);
   EXPECT_EQ(still->geometry().height, 240);
+}
+
+TEST(ExampleScene, PlaysInTheScenePlayer) {
+  SceneArchiveOpening opening;
+  ASSERT_TRUE(openSceneArchive((kScenes + "/pond.kvf").c_str(), 0, true, &opening));
+  EXPECT_EQ(opening.kind, kKindScene);
+  ASSERT_NE(opening.scene, nullptr);
+  // The meadow sizes the frame; every object line makes an item and starts it.
+  EXPECT_EQ(opening.width, 320u);
+  EXPECT_EQ(opening.height, 240u);
+  EXPECT_EQ(opening.scene->items().size(), 10u);
+  for (const SceneItem& item : opening.scene->items())
+    EXPECT_TRUE(item.started);
+
+  std::vector<uint16_t> first(320 * 240), later(320 * 240);
+  PixelBuffer target;
+  target.width = 320;
+  target.height = 240;
+  target.pitch = 640;
+  target.pixels = reinterpret_cast<uint8_t*>(first.data());
+  opening.scene->draw(target);
+  target.pixels = reinterpret_cast<uint8_t*>(later.data());
+  for (int tick = 0; tick < 6; ++tick)
+    opening.scene->draw(target);
+  int moved = 0;
+  for (size_t i = 0; i < first.size(); ++i)
+    moved += first[i] != later[i];
+  EXPECT_GT(moved, 300);
+  // The willow, the first object line, is drawn last: in front of the meadow.
+  EXPECT_NE(later[200 * 320 + 50], first[200 * 320 + 300]);
+}
+
+TEST(ExampleScene, StillArchiveOpensAsAPicture) {
+  SceneArchiveOpening opening;
+  ASSERT_TRUE(openSceneArchive((kScenes + "/still.kvf").c_str(), 0, true, &opening));
+  EXPECT_EQ(opening.kind, kKindArchivePicture);
+  EXPECT_NE(opening.picture, nullptr);
+  EXPECT_EQ(opening.width, 320u);
+  EXPECT_EQ(opening.height, 240u);
 }
 
 }  // namespace

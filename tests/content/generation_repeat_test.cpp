@@ -46,7 +46,8 @@ TEST(ContentGeneration, GivesTheSameBytesEveryTime) {
                {"lens", "LUPA/180"},
                {"click", "WAVE/159"},
                {"skin.but", "KX73BUT/190"},
-               {"finita", "FINITA/196"}};
+               {"finita", "FINITA/196"},
+               {"pond.kvf", "../work/scenes/pond.kvf"}};
   for (const auto& pair : pairs) {
     const QByteArray first = readAll(built + "/" + pair.resource);
     ASSERT_FALSE(first.isEmpty()) << pair.resource;
