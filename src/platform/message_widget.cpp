@@ -90,7 +90,7 @@ void MessageWidget::setTimer(uintptr_t id, int periodMs) {
   timer->start(periodMs);
 }
 
-void MessageWidget::killTimer(uintptr_t id) {
+void MessageWidget::stopTimer(uintptr_t id) {
   auto it = m_timers.find(id);
   if (it == m_timers.end()) return;
   it->second->stop();

@@ -42,7 +42,7 @@ class MessageWidget : public QWidget {
 
   // Timer id every period milliseconds (precise, never queued twice: late ticks merge).
   void setTimer(uintptr_t id, int periodMs);
-  void killTimer(uintptr_t id);
+  void stopTimer(uintptr_t id);
 
   // Every pointer message goes to this window until released; the window losing it gets
   // kMsgCaptureLost.
@@ -55,7 +55,7 @@ class MessageWidget : public QWidget {
 
   // Sends kMsgDestroy once and hides the window.
   void destroyWindow();
-  bool destroyed() const { return m_destroyed; }
+  bool isDestroyed() const { return m_destroyed; }
 
  protected:
   virtual intptr_t windowProcedure(const Message& message);

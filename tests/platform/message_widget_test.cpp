@@ -148,7 +148,7 @@ TEST_F(Windows, TimerTicksEverySixtySixMillisecondsAndLateTicksMerge) {
   ticks.clear();
   stall = true;
   QTest::qWait(600);
-  area->killTimer(PlayArea::kTickTimer);
+  area->stopTimer(PlayArea::kTickTimer);
   ASSERT_GE(ticks.size(), 3u);
   // After the stall there is at most one catch-up tick, not a burst of five.
   int quick = 0;
@@ -251,7 +251,7 @@ TEST_F(Windows, ClosingTheMainWindowDestroysItOnce) {
   main->close();
   ASSERT_EQ(of(kMsgClose).size(), 2u);
   ASSERT_EQ(of(kMsgDestroy).size(), 1u);
-  EXPECT_TRUE(main->destroyed());
+  EXPECT_TRUE(main->isDestroyed());
   EXPECT_FALSE(main->isVisible());
 }
 
@@ -260,7 +260,7 @@ TEST_F(Windows, ProcedureMayKeepTheWindowOpen) {
     return m.kind == kMsgClose ? 0 : w.defaultProcedure(m);
   });
   main->close();
-  EXPECT_FALSE(main->destroyed());
+  EXPECT_FALSE(main->isDestroyed());
   EXPECT_TRUE(main->isVisible());
 }
 
