@@ -26,6 +26,7 @@ std::unique_ptr<SoundDevice> SoundDevice::open() {
 }
 
 SoundDevice::~SoundDevice() {
+  if (m_deviceId == 0) return;
   // Closing waits for a running callback, so the mixer is never used after this.
   SDL_CloseAudioDevice(m_deviceId);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
