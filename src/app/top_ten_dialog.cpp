@@ -19,7 +19,7 @@ TopTenDialog::TopTenDialog(RecordsTable& table, QWidget* owner) : QDialog(owner)
   m_list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   for (const std::string& line : table.Lines())
     m_list->addItem(QString::fromStdString(line));
-  const int lineWidth = m_list->fontMetrics().horizontalAdvance(QString(72, QLatin1Char('0')));
+  const int lineWidth = m_list->fontMetrics().horizontalAdvance(QString(96, QLatin1Char('0')));
   m_list->setMinimumSize(lineWidth, m_list->fontMetrics().height() * 11);
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);

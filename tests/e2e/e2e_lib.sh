@@ -1,0 +1,133 @@
+# Shared helpers of the end-to-end scenarios: a virtual display with a light window manager,
+# the real game started from a private copy of its folder, input through xdotool, screenshots
+# through ImageMagick, and a graceful close through the window manager.
+set -euo pipefail
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Starts Xvfb on a free display number and openbox on it; exports DISPLAY and E2E_TMP.
+e2e_start_display() {
+  E2E_TMP=$(mktemp -d /tmp/vv-e2e.XXXXXX)
+  export E2E_TMP
+  local n
+  for n in $(seq 91 140); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+      E2E_XVFB=$!
+      local i
+      for i in $(seq 1 50); do
+        [ -e "/tmp/.X11-unix/X$n" ] && break
+        sleep 0.1
+      done
+      if kill -0 "$E2E_XVFB" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+        export DISPLAY=":$n"
+        break
+      fi
+    fi
+  done
+  [ -n "${DISPLAY:-}" ] || e2e_fail "no free X display"
+  openbox >"$E2E_TMP/openbox.log" 2>&1 &
+  E2E_WM=$!
+  sleep 0.5
+  trap e2e_cleanup EXIT
+}
+
+e2e_cleanup() {
+  [ -n "${E2E_GAME:-}" ] && kill "$E2E_GAME" 2>/dev/null || true
+  [ -n "${E2E_WM:-}" ] && kill "$E2E_WM" 2>/dev/null || true
+  [ -n "${E2E_XVFB:-}" ] && kill "$E2E_XVFB" 2>/dev/null || true
+  if [ -n "${E2E_KEEP:-}" ]; then
+    echo "kept $E2E_TMP"
+  else
+    rm -rf "$E2E_TMP"
+  fi
+}
+
+# Copies the game into its own folder (it writes its files beside itself) and starts it.
+e2e_start_game() {
+  local exe=$1
+  E2E_GAME_DIR="$E2E_TMP/game"
+  mkdir -p "$E2E_GAME_DIR"
+  cp "$exe" "$E2E_GAME_DIR/"
+  if [ -n "${E2E_EXTRA_FILES:-}" ]; then cp $E2E_EXTRA_FILES "$E2E_GAME_DIR/"; fi
+  E2E_EXE="$E2E_GAME_DIR/$(basename "$exe")"
+  VV_SEED=${VV_SEED:-12345} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$E2E_EXE" >"$E2E_TMP/game.log" 2>&1 &
+  E2E_GAME=$!
+}
+
+# Waits up to 20 s until a visible window whose title matches the pattern exists; echoes its id.
+e2e_wait_window() {
+  local title=$1 i id
+  for i in $(seq 1 200); do
+    id=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$E2E_GAME" 2>/dev/null || e2e_fail "the game exited early: $(cat "$E2E_TMP/game.log")"
+    sleep 0.1
+  done
+  e2e_fail "no window titled '$title'"
+}
+
+e2e_screenshot() {
+  import -window root "$1"
+}
+
+# Skips the scenario (CTest's code 77) when the tools of a virtual desktop are missing.
+e2e_require_tools() {
+  local tool
+  for tool in Xvfb openbox xdotool wmctrl import xmessage; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIP: $tool is not installed (scripts/setup-deps installs it)"
+      exit 77
+    fi
+  done
+}
+
+# Closes the window through the window manager, as its close box does, waits up to 20 s for
+# the game to end and sets E2E_EXIT_CODE (the game must be a child of this shell, so this is
+# not to be called in a command substitution).
+e2e_close_game() {
+  local window=$1 i
+  wmctrl -i -c "$window" || true
+  for i in $(seq 1 200); do
+    kill -0 "$E2E_GAME" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$E2E_GAME" 2>/dev/null && e2e_fail "the game did not end after its window was closed"
+  E2E_EXIT_CODE=0
+  wait "$E2E_GAME" || E2E_EXIT_CODE=$?
+  E2E_GAME=
+}
+
+# Gives a window the focus through the window manager.
+e2e_activate() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || wmctrl -i -a "$1" >/dev/null 2>&1 || true
+}
+
+e2e_title() {
+  xdotool getwindowname "$1" 2>/dev/null || true
+}
+
+# Polls until the command succeeds, for at most the given seconds.
+e2e_wait_for() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || e2e_fail "timed out waiting for $what"
+    if [ -n "${E2E_GAME:-}" ] && ! kill -0 "$E2E_GAME" 2>/dev/null; then
+      e2e_fail "the game exited while waiting for $what: $(cat "$E2E_TMP/game.log")"
+    fi
+    sleep 0.1
+  done
+}
+
+# The client rectangle of a window on the screen: sets E2E_X, E2E_Y, E2E_W, E2E_H.
+e2e_geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$1" | sed -n 's/^X=/E2E_X=/p; s/^Y=/E2E_Y=/p; s/^WIDTH=/E2E_W=/p; s/^HEIGHT=/E2E_H=/p')"
+}
