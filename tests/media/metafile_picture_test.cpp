@@ -323,6 +323,35 @@ TEST(MetafilePicture, WindowAndMapModeScaleTheDrawing) {
   EXPECT_EQ(picture.image()->row16(5)[5], kWhite);
 }
 
+// A path filled after a saved state was restored: the brush of the saved state fills it.
+TEST(MetafilePicture, FillsPathsWithTheRestoredBrush) {
+  EmfWriter e;
+  e.record(39, {1, 0, static_cast<int32_t>(kBlue), 0});
+  e.record(37, {1});
+  e.record(33, {});
+  e.record(39, {2, 1, 0, 0});  // a null brush, selected and then dropped by the restore
+  e.record(37, {2});
+  e.record(34, {-1});
+  e.record(59, {});
+  e.record(27, {10, 10});
+  e.record(54, {80, 10});
+  e.record(54, {40, 40});
+  e.record(61, {});
+  e.record(60, {});
+  e.record(62, {0, 0, kW, kH});
+  const std::vector<uint8_t> emf = e.finish(0, 0, kW, kH);
+  MetafilePicture picture;
+  ASSERT_TRUE(picture.loadEmfBytes(emf.data(), emf.size()));
+  expectAlike(pixelsOf(picture), directDrawing([](QPainter& p) {
+                QPainterPath path(QPointF(10, 10));
+                path.lineTo(80, 10);
+                path.lineTo(40, 40);
+                path.closeSubpath();
+                p.fillPath(path, QColor(0, 0, 255));
+              }),
+              "path");
+}
+
 TEST(MetafilePicture, StretchesBitmapsAndClips) {
   // A 2 x 2 bitmap, bottom-up: red, green in the lower row; blue, white in the upper one.
   std::vector<int> dib = {40, 0, 2, 0, 2, 0, 1, 24, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0};
