@@ -1,0 +1,25 @@
+#include "ui/button_registry.h"
+
+#include <algorithm>
+
+#include "ui/m_button.h"
+
+void ButtonRegistry::add(mButton* button) {
+  if (button && std::find(m_buttons.begin(), m_buttons.end(), button) == m_buttons.end())
+    m_buttons.push_back(button);
+}
+
+void ButtonRegistry::remove(mButton* button) {
+  m_buttons.erase(std::remove(m_buttons.begin(), m_buttons.end(), button), m_buttons.end());
+}
+
+void ButtonRegistry::relayTick() {
+  // A button may be destroyed by what its tick causes, so the list is walked over a copy and
+  // each button is looked up again before it gets its tick.
+  const std::vector<mButton*> buttons = m_buttons;
+  for (mButton* button : buttons) {
+    if (std::find(m_buttons.begin(), m_buttons.end(), button) == m_buttons.end()) continue;
+    MessageWidget::sendMessage(button, Message{kMsgTimer, 0, 0});
+  }
+  mButton::countTooltipDown();
+}

@@ -1,0 +1,97 @@
+#include "ui/settings_file.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+
+#include "archive/little_endian.h"
+#include "ui/background_picture.h"
+#include "ui/toolbar.h"
+
+namespace {
+
+constexpr size_t kFixedBytes = 20;
+
+void appendU32(std::vector<uint8_t>& out, uint32_t value) {
+  uint8_t bytes[4];
+  writeU32(bytes, value);
+  out.insert(out.end(), bytes, bytes + 4);
+}
+
+}  // namespace
+
+std::vector<uint8_t> SettingsRecord::serialise() const {
+  // The path field holds at most 259 characters and its zero.
+  const std::string stored = path.substr(0, std::min<size_t>(path.find('\0'), kMaxPathBytes - 1));
+  std::vector<uint8_t> out;
+  out.reserve(kFixedBytes + stored.size() + 1);
+  appendU32(out, backgroundColour);
+  appendU32(out, solidBackground);
+  appendU32(out, tileBackground);
+  appendU32(out, static_cast<uint32_t>(stored.size() + 1));
+  out.insert(out.end(), stored.begin(), stored.end());
+  out.push_back(0);
+  appendU32(out, buttonsColour);
+  return out;
+}
+
+bool SettingsRecord::deserialise(const uint8_t* data, size_t size) {
+  if (!data || size < 16) return false;
+  const uint32_t n = readU32(data + 12);
+  if (n == 0 || n > kMaxPathBytes) return false;
+  if (size < kFixedBytes + n) return false;
+  const uint8_t* pathBytes = data + 16;
+  // A path without its terminating zero is damage, not a longer path.
+  if (pathBytes[n - 1] != 0) return false;
+  backgroundColour = readU32(data);
+  solidBackground = readU32(data + 4);
+  tileBackground = readU32(data + 8);
+  path.assign(reinterpret_cast<const char*>(pathBytes));
+  buttonsColour = readU32(pathBytes + n);
+  return true;
+}
+
+std::string settingsPath(const std::string& programFolder) {
+  if (programFolder.empty() || programFolder.back() == '/') return programFolder + kSettingsFileName;
+  return programFolder + "/" + kSettingsFileName;
+}
+
+bool saveSettings(const Look& look) {
+  SettingsRecord record;
+  record.backgroundColour = look.backgroundColour;
+  record.solidBackground = look.solidBackground;
+  record.tileBackground = look.tileBackground;
+  record.path = look.background.path();
+  record.buttonsColour = look.toolbar.buttonsColour();
+  const std::vector<uint8_t> bytes = record.serialise();
+  QSaveFile file(QString::fromLocal8Bit(settingsPath(look.programFolder).c_str()));
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
+      static_cast<qint64>(bytes.size())) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+void loadSettings(Look& look) {
+  QFile file(QString::fromLocal8Bit(settingsPath(look.programFolder).c_str()));
+  if (!file.open(QIODevice::ReadOnly)) {
+    saveSettings(look);
+    return;
+  }
+  // Nothing past the longest record is read.
+  const QByteArray bytes = file.read(kFixedBytes + SettingsRecord::kMaxPathBytes);
+  file.close();
+  SettingsRecord record;
+  if (!record.deserialise(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                          static_cast<size_t>(bytes.size()))) {
+    saveSettings(look);
+    return;
+  }
+  look.backgroundColour = record.backgroundColour;
+  look.solidBackground = record.solidBackground;
+  look.tileBackground = record.tileBackground;
+  look.background.load(record.path);
+  look.toolbar.setButtonsColour(record.buttonsColour);
+}
