@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <cstring>
 
 #include "saves/file_browser.h"
 #include "saves/packed_file_stream.h"
@@ -109,10 +110,15 @@ void RestorePuzzlesDialog::showPreview() {
       return;
     }
   }
-  QImage pixels(preview.thumbnail.data(), static_cast<int>(preview.thumbnailWidth),
-                static_cast<int>(preview.thumbnailHeight), static_cast<qsizetype>(preview.thumbnailPitch),
-                QImage::Format_RGB16);
-  m_thumbnail->setPixmap(QPixmap::fromImage(pixels.copy()));
+  // Row by row into an image of Qt's own, whatever pitch the file gave its rows.
+  const int width = static_cast<int>(preview.thumbnailWidth);
+  const int height = static_cast<int>(preview.thumbnailHeight);
+  QImage pixels(width, height, QImage::Format_RGB16);
+  for (int y = 0; y < height && !pixels.isNull(); ++y)
+    std::memcpy(pixels.scanLine(y),
+                preview.thumbnail.data() + static_cast<size_t>(y) * preview.thumbnailPitch,
+                static_cast<size_t>(width) * 2);
+  m_thumbnail->setPixmap(QPixmap::fromImage(pixels));
   m_path->setText(QString::fromStdString(path));
   m_gridSize->setText(QString::asprintf("%d * %d = %d pies", static_cast<int>(preview.columns),
                                         static_cast<int>(preview.rows),
