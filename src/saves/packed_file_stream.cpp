@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -60,13 +61,19 @@ mode_t modeForTarget(const std::string& path) {
 PackedFileStream::PackedFileStream(const std::string& path, bool writing)
     : m_path(path), m_buffer(new uint8_t[kBlockSize]()), m_writing(writing) {
   if (writing) {
-    std::vector<char> name(path.begin(), path.end());
+    // Saving over a link replaces the file it points to, not the link.
+    std::error_code error;
+    if (std::filesystem::is_symlink(path, error)) {
+      std::filesystem::path target = std::filesystem::canonical(path, error);
+      if (!error) m_path = target.string();
+    }
+    std::vector<char> name(m_path.begin(), m_path.end());
     const char suffix[] = ".saving-XXXXXX";
     name.insert(name.end(), suffix, suffix + sizeof suffix);
     m_handle = ::mkstemp(name.data());
     if (m_handle >= 0) {
       m_temporaryPath = name.data();
-      if (::fchmod(m_handle, modeForTarget(path)) != 0) m_failed = true;
+      if (::fchmod(m_handle, modeForTarget(m_path)) != 0) m_failed = true;
     }
   } else {
     m_handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

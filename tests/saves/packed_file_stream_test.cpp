@@ -216,6 +216,18 @@ TEST(PackedFileStream, ReplacingKeepsOnlyTheNewFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+TEST(PackedFileStream, SavingOverALinkReplacesItsTarget) {
+  TempDir dir;
+  ASSERT_TRUE(writeFile(dir.file("real.pzk"), pattern(10)));
+  std::filesystem::create_symlink(dir.file("real.pzk"), dir.file("link.pzk"));
+  ASSERT_TRUE(writeFile(dir.file("link.pzk"), noise(10, 2)));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.pzk")));
+  PackedFileStream in(dir.file("real.pzk"), false);
+  std::vector<uint8_t> back(10);
+  ASSERT_TRUE(in.read(back.data(), back.size()));
+  EXPECT_EQ(back, noise(10, 2));
+}
+
 TEST(PackedFileStream, FailedStreamLeavesTheOldFileAsItWas) {
   TempDir dir;
   std::string path = dir.file("old.pzk");
