@@ -107,6 +107,9 @@ void mButton::finishImages() {
   }
   m_currentSet = m_upSet;
   m_currentStep = m_upLeaveStep;
+  // Before the first visit the button rests as it does after every leave: on the first frame
+  // of the current enter animation.
+  if (m_slotSet == SlotSet::kNone) pointSlot(SlotSet::kCurrent, kEnter);
 }
 
 void mButton::moveTo(int x, int y) {
