@@ -257,7 +257,7 @@ void Application::Shutdown() {
   if (m_shutDown) return;
   m_shutDown = true;
   m_game.handler = &Game::IdleHandler;
-  if (m_playArea) m_playArea->killTimer(PlayArea::kTickTimer);
+  if (m_playArea) m_playArea->stopTimer(PlayArea::kTickTimer);
   m_game.source.reset();
   m_sounds.releaseAll();
   m_game.Deactivate();

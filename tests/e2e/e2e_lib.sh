@@ -2,6 +2,7 @@
 # the real game started from a private copy of its folder, input through xdotool, screenshots
 # through ImageMagick, and a graceful close through the window manager.
 set -euo pipefail
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 e2e_fail() {
   echo "FAIL: $*" >&2
@@ -54,7 +55,14 @@ e2e_start_game() {
   cp "$exe" "$E2E_GAME_DIR/"
   if [ -n "${E2E_EXTRA_FILES:-}" ]; then cp $E2E_EXTRA_FILES "$E2E_GAME_DIR/"; fi
   E2E_EXE="$E2E_GAME_DIR/$(basename "$exe")"
-  VV_SEED=${VV_SEED:-12345} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$E2E_EXE" >"$E2E_TMP/game.log" 2>&1 &
+  # The desktop is the virtual one, whatever the caller set for headless tests. Under the
+  # sanitizers, libxkbcommon's strndup of a keymap name that is not zero-terminated would trip
+  # the strict string checks as the X connection opens; the rest of the options stay.
+  # The X desktop also brings libraries with leaks of their own, listed beside this file.
+  local asan=${ASAN_OPTIONS:-} lsan=${LSAN_OPTIONS:-}
+  [ -n "$asan" ] && asan="$asan:strict_string_checks=0"
+  lsan="${lsan:+$lsan:}suppressions=$E2E_DIR/lsan.supp"
+  ASAN_OPTIONS=$asan LSAN_OPTIONS=$lsan QT_QPA_PLATFORM=xcb VV_SEED=${VV_SEED:-12345} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$E2E_EXE" >"$E2E_TMP/game.log" 2>&1 &
   E2E_GAME=$!
 }
 
