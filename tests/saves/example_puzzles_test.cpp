@@ -24,7 +24,8 @@ class SilentPrompts : public SavesPrompts {
 };
 
 const std::string kProgramFolder = VV_EXAMPLES_DIR;
-const char* const kExamples[] = {"example-meadow.pzk", "example-pond.pzk", "example-still.pzk"};
+const char* const kExamples[] = {"example-harbour.pzk", "example-meadow.pzk", "example-pond.pzk",
+                                 "example-still.pzk"};
 
 bool examplesBuilt() {
   for (const char* name : kExamples)
