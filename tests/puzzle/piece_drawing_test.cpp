@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include "piece_fixtures.h"
+#include "png_writer.h"
 #include "puzzle/board_geometry.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_drawing.h"
+#include "puzzle/puzzle_cutter.h"
+#include "puzzle/random.h"
 
 namespace {
 
@@ -50,18 +54,19 @@ void forEachCell(const Piece& head, Visit visit) {
   }
 }
 
-// A group of one to three pieces, all in orientation o, scattered so that pieces lie partly and
-// wholly off every side of a kFrameWidth x kFrameHeight frame. Home positions stay inside a
-// 40 x 40 picture.
-Piece* randomGroup(std::mt19937& rng, int o) {
+constexpr int kPictureSize = 64;
+
+// A group of one to three hand-made pieces, all in orientation o, scattered so that pieces lie
+// partly and wholly off every side of a kFrameWidth x kFrameHeight frame.
+Piece* handMadeGroup(std::mt19937& rng, int o) {
   Piece* head = nullptr;
   const int count = 1 + rng() % 3;
   for (int i = 0; i < count; ++i) {
     const int sw = 1 + rng() % 20, sh = 1 + rng() % 20;
     const int x = static_cast<int>(rng() % (kFrameWidth + 50)) - 25;
     const int y = static_cast<int>(rng() % (kFrameHeight + 50)) - 25;
-    Piece* p =
-        makePiece(x, y, sw, sh, randomMask(sw, sh, rng), o, rng() % (40 - sw + 1), rng() % (40 - sh + 1));
+    Piece* p = makePiece(x, y, sw, sh, randomMask(sw, sh, rng), o, rng() % (kPictureSize - sw + 1),
+                         rng() % (kPictureSize - sh + 1));
     if (head) {
       appendGroup(head, p);
     } else {
@@ -71,9 +76,44 @@ Piece* randomGroup(std::mt19937& rng, int o) {
   return head;
 }
 
+// One piece of a real 5 x 4 cut of the picture, or two joined neighbours, turned to
+// orientation o and moved so that its box starts anywhere from wholly off the left or top of
+// the frame to wholly off its right or bottom.
+Piece* cutGroup(std::mt19937& rng, int o) {
+  constexpr int kColumns = 5, kRows = 4, kCount = kColumns * kRows;
+  PuzzleCutter cutter;
+  seedRandom(rng());
+  Piece** pieces = cutter.cut(100, 100, kColumns, kRows, nullptr);
+  cutter.buildMasks(kPictureSize, kPictureSize, kCount, pieces);
+  const int i = rng() % kCount;
+  Piece* head = pieces[i];
+  pieces[i] = nullptr;
+  if (i % kColumns < kColumns - 1 && rng() % 2) {
+    appendGroup(head, pieces[i + 1]);
+    pieces[i + 1] = nullptr;
+  }
+  for (int k = 0; k < kCount; ++k)
+    delete pieces[k];
+  delete[] pieces;
+  while (head->geometry->orientation != o)
+    head->Turn();
+  const int x = static_cast<int>(rng() % (kFrameWidth + 2 * head->groupBox[kBoxWidth] + 4)) -
+                head->groupBox[kBoxWidth] - 2;
+  const int y = static_cast<int>(rng() % (kFrameHeight + 2 * head->groupBox[kBoxHeight] + 4)) -
+                head->groupBox[kBoxHeight] - 2;
+  head->MoveBy(x - head->groupBox[kBoxX], y - head->groupBox[kBoxY]);
+  return head;
+}
+
+// Hand-made masks mix every cell value in every block; real ones have the long inside and
+// outside runs that the routines treat apart.
+Piece* randomGroup(std::mt19937& rng, int o) {
+  return rng() % 2 ? cutGroup(rng, o) : handMadeGroup(rng, o);
+}
+
 TEST_F(PieceDrawingTest, DrawAndDrawScaledMatchTheOrientationTable) {
   std::mt19937 rng(1);
-  const Image16 picture = testPicture(40, 40);
+  const Image16 picture = testPicture(kPictureSize, kPictureSize);
   for (int trial = 0; trial < 400; ++trial) {
     const int o = trial % 4;
     Piece* head = randomGroup(rng, o);
@@ -100,7 +140,7 @@ TEST_F(PieceDrawingTest, DrawAndDrawScaledMatchTheOrientationTable) {
 }
 
 TEST_F(PieceDrawingTest, OrientationTwoShowsThePictureUpsideDown) {
-  const Image16 picture = testPicture(40, 40);
+  const Image16 picture = testPicture(kPictureSize, kPictureSize);
   Piece* p = makePiece(3, 4, 5, 6, std::vector<uint8_t>(30, kInside), 2, 10, 20);
   Image16 frame(kFrameWidth, kFrameHeight);
   p->Draw(frame.buffer, picture.buffer);
@@ -236,6 +276,75 @@ TEST_F(PieceDrawingTest, AGroupTooLargeForTheCanvasCastsNoShadowRatherThanOverru
     for (int x = 0; x < kFrameWidth; ++x)
       ASSERT_EQ(frame.at(x, y), 0xFFFF);
   delete p;
+}
+
+// A picture whose every part can be told by eye: colour gradients across it and rings about
+// its centre, which also show which way a piece is turned.
+void paintTestPicture(const PixelBuffer& picture) {
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const int dx = x - picture.width / 2, dy = y - picture.height / 2;
+      const bool ring = ((dx * dx + dy * dy) / 900) % 3 == 0;
+      const uint32_t r = 255 * x / picture.width, g = 255 * y / picture.height, b = ring ? 220 : 60;
+      picture.row16(y)[x] = pixelFromChannels(r, g, b);
+    }
+  }
+}
+
+// Writes two 800 x 600 pictures of a 7 x 6 puzzle when VV_PIECE_PNG names a .png path: the
+// pieces of a 640 x 480 picture scattered and turned as a new game lays them out, with the top
+// piece's shadow; and (name-exploded.png) the pieces of a 480 x 360 cut upright at their homes,
+// spread 40 pixels apart so that each knob can be compared with its socket.
+TEST_F(PieceDrawingTest, WritesPicturesOfACutPuzzleWhenAsked) {
+  const char* path = std::getenv("VV_PIECE_PNG");
+  if (!path) GTEST_SKIP() << "set VV_PIECE_PNG to a .png path to write the pictures";
+  constexpr int kColumns = 7, kRows = 6, kCount = kColumns * kRows;
+  std::vector<uint8_t> canvasBytes((800 + 16) * (600 + 16));
+  PixelBuffer canvas;
+  canvas.pixels = canvasBytes.data();
+  for (bool exploded : {false, true}) {
+    boardGeometry.boardWidth = 800;
+    boardGeometry.boardHeight = 600;
+    boardGeometry.pictureWidth = exploded ? 480 : 640;
+    boardGeometry.pictureHeight = exploded ? 360 : 480;
+    boardGeometry.columns = kColumns;
+    boardGeometry.rows = kRows;
+    boardGeometry.centrePicture();
+    Image16 picture(boardGeometry.pictureWidth, boardGeometry.pictureHeight);
+    paintTestPicture(picture.buffer);
+    PuzzleCutter cutter;
+    seedRandom(2024);
+    Piece** groups = cutter.cut(100, 100, kColumns, kRows, nullptr);
+    cutter.buildMasks(picture.buffer.width, picture.buffer.height, kCount, groups);
+    if (exploded) {
+      for (int i = 0; i < kCount; ++i)
+        groups[i]->MoveBy((i % kColumns - 3) * 40, (i / kColumns) * 40 - 100);
+    } else {
+      for (int i = 0; i < kCount; ++i)
+        std::swap(groups[i], groups[drawRandom() % kCount]);
+      for (int i = 0; i < kCount; ++i) {
+        Piece* g = groups[i];
+        const int o = drawRandom() & 3;
+        while (g->geometry->orientation != o)
+          g->Turn();
+        const int x = (i % kColumns) * 800 / kColumns + (drawRandom() * 4) / kRandomMax;
+        const int y = (i / kColumns) * 600 / kRows + (drawRandom() * 4) / kRandomMax;
+        g->MoveBy(x - g->geometry->x, y - g->geometry->y);
+      }
+    }
+    Image16 frame(800, 600, 0);
+    frame.fill(pixelFromChannels(70, 90, 110));
+    for (int i = kCount - 1; i >= 1; --i)
+      groups[i]->Draw(frame.buffer, picture.buffer);
+    groups[0]->DrawShadow(frame.buffer, canvas);
+    groups[0]->Draw(frame.buffer, picture.buffer);
+    std::string name = path;
+    if (exploded) name = name.substr(0, name.size() >= 4 ? name.size() - 4 : name.size()) + "-exploded.png";
+    EXPECT_TRUE(writePng(name, frame.buffer)) << name;
+    for (int i = 0; i < kCount; ++i)
+      delete groups[i];
+    delete[] groups;
+  }
 }
 
 }  // namespace

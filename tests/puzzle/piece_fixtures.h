@@ -11,12 +11,16 @@
 
 // Pieces and buffers for the piece tests, built by hand so that every stored cell is known.
 
-// A stored mask of random outside, outline and inside cells.
+// A stored mask of random outside, outline and inside cells, in runs of 1 to 20 equal cells so
+// that whole blocks of one value occur as well as mixed ones.
 inline std::vector<uint8_t> randomMask(int storedWidth, int storedHeight, std::mt19937& rng) {
   std::vector<uint8_t> cells(static_cast<size_t>(storedWidth) * storedHeight);
   constexpr uint8_t kValues[] = {kOutside, kOutline, kInside, kInside};
-  for (uint8_t& cell : cells)
-    cell = kValues[rng() % 4];
+  for (size_t i = 0; i < cells.size();) {
+    const uint8_t value = kValues[rng() % 4];
+    for (size_t run = 1 + rng() % 20; run > 0 && i < cells.size(); --run)
+      cells[i++] = value;
+  }
   return cells;
 }
 
