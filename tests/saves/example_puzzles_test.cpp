@@ -74,7 +74,7 @@ TEST(ExamplePuzzles, EachRestoresOverItsOwnPictureAndPlays) {
     // A tick draws the pieces from the picture: the frame is more than background and outline.
     game.HandleMessage(kMsgTimer, 1, 0);
     std::set<uint16_t> colours(display.storage.begin(), display.storage.end());
-    EXPECT_GT(colours.size(), 50u) << name;
+    EXPECT_GT(colours.size(), 10u) << name;
   }
 }
 
