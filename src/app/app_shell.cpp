@@ -1,6 +1,5 @@
 #include "app/app_shell.h"
 
-#include <QImage>
 #include <QString>
 #include <ctime>
 
@@ -9,7 +8,6 @@
 #include "app/program_resources.h"
 #include "app/top_ten_dialog.h"
 #include "game/game.h"
-#include "platform/button_widget.h"
 #include "platform/display.h"
 #include "platform/main_window.h"
 #include "platform/message.h"
@@ -17,20 +15,16 @@
 #include "platform/shell.h"
 #include "platform/sound_system.h"
 #include "platform/toolbar_strip.h"
+#include "ui/background_picture.h"
+#include "ui/toolbar.h"
 
-namespace {
-
-// The home button sits at the toolbar's right end.
-constexpr int kHomeButtonWidth = 64;
-
-}  // namespace
-
-AppShell::AppShell(Display& display, SoundSystem& sounds, VideoSoundOutput& videoSound)
-    : m_display(display), m_sounds(sounds), m_videoSound(videoSound) {}
-
-AppShell::~AppShell() {
-  releaseBackground();
-}
+AppShell::AppShell(Display& display, SoundSystem& sounds, VideoSoundOutput& videoSound, Toolbar& toolbar,
+                   BackgroundPicture& background)
+    : m_display(display),
+      m_sounds(sounds),
+      m_videoSound(videoSound),
+      m_toolbar(toolbar),
+      m_background(background) {}
 
 QWidget* AppShell::window(GameWindow owner) const {
   if (owner == GameWindow::kPlayArea) return m_windows.playArea;
@@ -75,51 +69,29 @@ void AppShell::PlayClick() {
   m_sounds.playClick();
 }
 
-MessageWidget* AppShell::button(int id) const {
-  if (!m_windows.toolbar) return nullptr;
-  for (QObject* child : m_windows.toolbar->children()) {
-    auto* widget = dynamic_cast<ButtonWidget*>(child);
-    if (widget && widget->controlId() == id) return widget;
-  }
-  return nullptr;
-}
-
-void AppShell::commandButton(int id, uint32_t command, intptr_t value) {
-  if (MessageWidget* target = button(id))
-    MessageWidget::sendMessage(target, Message{kMsgCommand, command, value});
-}
-
 void AppShell::EnableButton(int id, bool enabled) {
-  commandButton(id, kButtonEnable, enabled ? 1 : 0);
+  m_toolbar.enableButton(static_cast<uint32_t>(id), enabled);
 }
 
 void AppShell::SetButtonDown(int id, bool down) {
-  commandButton(id, down ? kButtonDown : kButtonUp, 0);
+  m_toolbar.setButtonDown(static_cast<uint32_t>(id), down);
 }
 
 void AppShell::SetButtonColour(uint32_t colour) {
-  if (!m_windows.toolbar) return;
-  for (QObject* child : m_windows.toolbar->children()) {
-    if (auto* widget = dynamic_cast<ButtonWidget*>(child)) {
-      MessageWidget::sendMessage(widget,
-                                 Message{kMsgCommand, kButtonSetColour, static_cast<intptr_t>(colour)});
-    }
-  }
+  m_toolbar.setButtonsColour(colour);
 }
 
 void AppShell::SetHomeTooltip(const std::string& text) {
-  m_homeTooltip = text;
+  m_toolbar.setHomeTooltip(text);
 }
 
 void AppShell::PictureOpened(GamePicture* picture) {
-  auto* opened = dynamic_cast<AppPicture*>(picture);
-  // A moving picture latches the animation button; a still one leaves it up.
-  const bool moving = opened && opened->source().playing();
-  SetButtonDown(kAnimationButton, moving);
+  const auto* opened = dynamic_cast<const AppPicture*>(picture);
+  m_toolbar.setPicture(opened ? &opened->source() : nullptr);
 }
 
 void AppShell::setAnimationButton(uint32_t notification) {
-  SetButtonDown(kAnimationButton, notification == kLatched);
+  if (mButton* button = m_toolbar.button(kAnimationButton)) button->setAnimationButton(notification);
 }
 
 void AppShell::ApplyBoardSize(int32_t width, int32_t height) {
@@ -136,34 +108,19 @@ void AppShell::ApplyBoardSize(int32_t width, int32_t height) {
   if (m_windows.playArea) m_windows.playArea->setGeometry(0, ToolbarStrip::kHeight, width, height);
   if (main->isVisible()) Shell::setPointerPosition(main->mapToGlobal(pointer));
   if (m_windows.toolbar) {
-    if (MessageWidget* home = button(kHomeButton)) home->move(width - kHomeButtonWidth, 0);
+    m_toolbar.moveHome(width);
     m_windows.toolbar->setGeometry(0, 0, width, ToolbarStrip::kHeight);
     m_windows.toolbar->update();
   }
   m_display.resize(m_windows.playArea, width, height);
 }
 
-void AppShell::releaseBackground() {
-  if (m_background) m_display.destroyImage(m_background);
-  m_background = nullptr;
-}
-
 bool AppShell::LoadBackground(const std::string& path) {
-  releaseBackground();
-  QImage image(QString::fromStdString(path));
-  if (image.isNull()) return false;
-  image = image.convertToFormat(QImage::Format_RGB16);
-  m_background = m_display.createImage(image.width(), image.height());
-  if (!m_background) return false;
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* source = reinterpret_cast<const uint16_t*>(image.constScanLine(y));
-    std::copy_n(source, image.width(), m_background->row16(y));
-  }
-  return true;
+  return m_background.load(path);
 }
 
 const PixelBuffer* AppShell::Background() {
-  return m_background;
+  return m_background.loadedImage();
 }
 
 std::unique_ptr<GamePicture> AppShell::CreatePicture() {

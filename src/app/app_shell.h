@@ -8,6 +8,7 @@
 #include "game/game_shell.h"
 #include "media/picture_host.h"
 
+class BackgroundPicture;
 class Display;
 class Game;
 class MainWindow;
@@ -15,6 +16,7 @@ class MessageWidget;
 class PlayArea;
 class QWidget;
 class SoundSystem;
+class Toolbar;
 class ToolbarStrip;
 class VideoSoundOutput;
 struct PixelBuffer;
@@ -31,8 +33,8 @@ struct AppWindows {
 // button toward the picture source.
 class AppShell final : public GameShell, public AnimationButton {
  public:
-  AppShell(Display& display, SoundSystem& sounds, VideoSoundOutput& videoSound);
-  ~AppShell() override;
+  AppShell(Display& display, SoundSystem& sounds, VideoSoundOutput& videoSound, Toolbar& toolbar,
+           BackgroundPicture& background);
 
   void setWindows(const AppWindows& windows) { m_windows = windows; }
   void setGame(Game* game) { m_game = game; }
@@ -60,21 +62,15 @@ class AppShell final : public GameShell, public AnimationButton {
 
   void setAnimationButton(uint32_t notification) override;
 
-  // Sends a command message to the toolbar button of that id, if it exists.
-  void commandButton(int id, uint32_t command, intptr_t value);
-  MessageWidget* button(int id) const;
-  // The home button's tooltip: the web address the start-up puzzle supplied.
-  const std::string& homeTooltip() const { return m_homeTooltip; }
-
-  // Frees the background bitmap (before the display goes).
-  void releaseBackground();
+  // Shows a toolbar button up, as the shell does after a latching button's dialog closes.
+  void releaseButton(int id) { SetButtonDown(id, false); }
 
  private:
   Display& m_display;
   SoundSystem& m_sounds;
   VideoSoundOutput& m_videoSound;
+  Toolbar& m_toolbar;
+  BackgroundPicture& m_background;
   AppWindows m_windows;
   Game* m_game = nullptr;
-  PixelBuffer* m_background = nullptr;
-  std::string m_homeTooltip;
 };

@@ -35,7 +35,6 @@ Application::Application() {
 Application::~Application() {
   MessageWidget::setSharedProcedure(nullptr);
   MessageWidget::setLoopHook(nullptr);
-  m_shell.releaseBackground();
 }
 
 bool Application::isPlayArea(const MessageWidget& window) const {
@@ -98,6 +97,7 @@ int Application::InitInstance() {
     return picture ? std::string(picture->source().fileName()) : std::string();
   });
 
+  m_toolbarButtons.createToolbar(m_toolbar, &m_buttonRegistry, folder);
   m_game.LoadEndContent();
   m_game.ResetInput();
   m_playArea->setTimer(PlayArea::kTickTimer, PlayArea::kTickMs);
@@ -108,6 +108,8 @@ int Application::InitInstance() {
   PackageRecord record;
   record.read(m_resources.record, sizeof m_resources.record);
   m_game.StartFromPackage(record);
+  m_look.programFolder = folder;
+  loadSettings(m_look);
   m_game.records.LoadRecords();
   m_game.SetElapsed(0);
   m_game.SetLastTick(Shell::tickCount());
@@ -177,6 +179,7 @@ intptr_t Application::WindowProcedure(MessageWidget& window, const Message& mess
       return 0;
     case kMsgTimer:
       if (playArea) {
+        m_buttonRegistry.relayTick();
         if (!playFlags.paused) m_game.HandleMessage(message.kind, message.first, message.second);
         return 0;
       }
@@ -220,11 +223,15 @@ void Application::Command(MessageWidget& window, const Message& message) {
     switch (id) {
       case kRestoreButton:
         if (m_savedPuzzles) m_savedPuzzles->openRestoreDialog(m_playArea);
-        m_shell.SetButtonDown(kRestoreButton, false);
+        m_shell.releaseButton(kRestoreButton);
         break;
       case kSaveButton:
         if (m_savedPuzzles) m_savedPuzzles->savePuzzle();
-        m_shell.SetButtonDown(kSaveButton, false);
+        m_shell.releaseButton(kSaveButton);
+        break;
+      case kColourButton:
+        runColourDialog(m_playArea, m_look, m_display, &m_buttonRegistry);
+        m_shell.releaseButton(kColourButton);
         break;
       case kJoinButton:
         SendKey('J');
@@ -258,6 +265,7 @@ void Application::Shutdown() {
   m_shutDown = true;
   m_game.handler = &Game::IdleHandler;
   if (m_playArea) m_playArea->stopTimer(PlayArea::kTickTimer);
+  m_toolbarButtons.destroy();
   m_game.source.reset();
   m_sounds.releaseAll();
   m_game.Deactivate();

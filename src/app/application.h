@@ -12,6 +12,10 @@
 #include "platform/display.h"
 #include "platform/message.h"
 #include "platform/sound_system.h"
+#include "ui/button_registry.h"
+#include "ui/colour_dialog.h"
+#include "ui/settings_file.h"
+#include "ui/toolbar.h"
 
 class MainWindow;
 class MessageWidget;
@@ -43,6 +47,7 @@ class Application {
   int Run();
 
   Game& game() { return m_game; }
+  Toolbar& toolbarButtons() { return m_toolbarButtons; }
   MainWindow* mainWindow() const { return m_mainWindow.get(); }
   PlayArea* playArea() const { return m_playArea; }
   ToolbarStrip* toolbar() const { return m_toolbar; }
@@ -65,12 +70,16 @@ class Application {
   SoundSystem m_sounds;
   SystemSpriteSounds m_spriteSounds{m_sounds};
   SystemVideoSound m_videoSound{m_sounds};
+  ButtonRegistry m_buttonRegistry;
+  Toolbar m_toolbarButtons;
   std::unique_ptr<SavesPrompts> m_savesPrompts;
   std::unique_ptr<SavedPuzzles> m_savedPuzzles;
   AppDisplay m_gameDisplay{m_display};
-  AppShell m_shell{m_display, m_sounds, m_videoSound};
+  AppShell m_shell{m_display, m_sounds, m_videoSound, m_toolbarButtons, ColourDialog::picture()};
   Game m_game{m_shell, m_gameDisplay};
   ResourceFiles m_resources;
+  Look m_look{m_game.backgroundColour, m_game.solidBackground, m_game.tileBackground,
+              ColourDialog::picture(), m_toolbarButtons,       {}};
 
   bool m_displayReady = false;
   int m_savedCursor = 0;

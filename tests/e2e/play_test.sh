@@ -107,6 +107,7 @@ probe darker "$shots/assembled.png" "$shots/end.png" $((board_x + 300)) $((board
 
 e2e_close_game "$win"
 [ "$E2E_EXIT_CODE" -eq 0 ] || e2e_fail "the game exited with $E2E_EXIT_CODE: $(cat "$E2E_TMP/game.log")"
-left=$(cd "$E2E_GAME_DIR" && ls -A | grep -v -x -e "$(basename "$GAME_EXE")" -e "Vorel! Viduvu.rcrd" || true)
+# What stays is the game, its records and its settings.
+left=$(cd "$E2E_GAME_DIR" && ls -A | grep -v -x -e "$(basename "$GAME_EXE")" -e "Vorel! Viduvu.rcrd" -e jigsaw.entry || true)
 [ -z "$left" ] || e2e_fail "files left behind: $left"
 echo "PASS"
