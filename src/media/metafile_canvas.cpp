@@ -270,11 +270,7 @@ QTransform MetafileCanvas::pageTransform() const {
     default:
       break;
   }
-  if (s.mapMode < 7) {
-    // Fixed scales map the window origin onto the viewport origin only.
-    return QTransform(sx, 0, 0, sy, s.viewportOrg.x() - s.windowOrg.x() * sx,
-                      s.viewportOrg.y() - s.windowOrg.y() * sy);
-  }
+  // The window origin lands on the viewport origin; the fixed modes ignore both extents.
   return QTransform(sx, 0, 0, sy, s.viewportOrg.x() - s.windowOrg.x() * sx,
                     s.viewportOrg.y() - s.windowOrg.y() * sy);
 }

@@ -153,8 +153,8 @@ void playRecord(MetafileCanvas& canvas, uint16_t function, uint32_t recordWords,
     case 0x02FB:
       canvas.createObject(readFont(p));
       break;
-    case 0x00F7:  // palettes are accepted and take their slot, but do not change colours
-    case 0x01F9: {
+    case 0x00F7:    // palettes take their slot but change no colour
+    case 0x01F9: {  // old-style pattern brushes take theirs and paint solid black
       GdiObject o;
       o.type = function == 0x00F7 ? GdiObject::Palette : GdiObject::Brush;
       canvas.createObject(o);
