@@ -107,7 +107,11 @@ ButtonImage::Result ButtonImage::setFrame(int32_t f) {
 
 void ButtonImage::draw(uint32_t* canvas, int32_t width, int32_t height, int32_t dx, int32_t dy) const {
   if (m_current < 0 || m_current >= m_frameCount) return;
-  const ButtonFrame& f = m_frames[static_cast<size_t>(m_current)];
+  drawFrame(m_frames[static_cast<size_t>(m_current)], canvas, width, height, dx, dy);
+}
+
+void ButtonImage::drawFrame(const ButtonFrame& f, uint32_t* canvas, int32_t width, int32_t height, int32_t dx,
+                            int32_t dy) {
   const int64_t left = int64_t{f.x0} + dx, top = int64_t{f.y0} + dy;
   // Clip once; the loops below touch only canvas pixels.
   const int64_t fromX = std::max<int64_t>(0, -left), toX = std::min<int64_t>(f.width(), width - left);

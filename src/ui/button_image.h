@@ -48,6 +48,8 @@ class ButtonImage {
   // Draws the current frame with its transparency at its rectangle moved by (dx, dy), cut at
   // the edges of the 32-bit canvas.
   void draw(uint32_t* canvas, int32_t width, int32_t height, int32_t dx, int32_t dy) const;
+  static void drawFrame(const ButtonFrame& frame, uint32_t* canvas, int32_t width, int32_t height, int32_t dx,
+                        int32_t dy);
 
   const char* name() const { return m_name; }
   int32_t frameCount() const { return m_frameCount; }

@@ -1,0 +1,1 @@
+vv_fuzz_target(ui_button_frame ui_button_frame_fuzz.cpp ui_button_frame ui)
