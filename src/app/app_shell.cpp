@@ -138,7 +138,7 @@ std::string AppShell::AskName(GameWindow owner, const std::string& name) {
 }
 
 void AppShell::ShowTopTen(GameWindow owner, RecordsTable& table) {
-  TopTenDialog::show(table, window(owner));
+  TopTenDialog::run(table, window(owner));
 }
 
 bool AppShell::OpenDocument(const std::string& target, const std::string& directory) {

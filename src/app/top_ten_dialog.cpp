@@ -50,7 +50,7 @@ void TopTenDialog::done(int result) {
   QDialog::done(result);
 }
 
-void TopTenDialog::show(RecordsTable& table, QWidget* owner) {
+void TopTenDialog::run(RecordsTable& table, QWidget* owner) {
   TopTenDialog dialog(table, owner);
   dialog.exec();
 }

@@ -21,7 +21,8 @@ class TopTenDialog : public QDialog {
   QListWidget* list() const { return m_list; }
   QPushButton* clearButton() const { return m_clear; }
 
-  static void show(RecordsTable& table, QWidget* owner);
+  // Runs the dialog modally.
+  static void run(RecordsTable& table, QWidget* owner);
 
  protected:
   void done(int result) override;

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+
+#include "app/application.h"
+#include "app/program_directory.h"
+#include "game/play_flags.h"
+#include "platform/main_window.h"
+#include "platform/message_widget.h"
+#include "platform/play_area.h"
+#include "platform/toolbar_strip.h"
+#include "puzzle/board_geometry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The whole program started in this test's own folder (the folder of the test executable,
+// where the game extracts its files), on the offscreen desktop.
+class ApplicationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    boardGeometry = BoardGeometry{};
+    playFlags = PlayFlags{};
+    folder = ProgramDirectory();
+    fs::remove(folder + RecordsTable::kFileName);
+    fs::remove(folder + kSettingsFileName);
+    app = std::make_unique<Application>();
+    ASSERT_EQ(app->InitInstance(), 1);
+  }
+  void TearDown() override {
+    app.reset();
+    // Runs the loop once over what the program posted: a quit message of its shutdown ends
+    // this loop, not the next dialog's.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    fs::remove(folder + RecordsTable::kFileName);
+    fs::remove(folder + kSettingsFileName);
+  }
+
+  void send(MessageWidget* window, uint32_t kind, uintptr_t first = 0) {
+    MessageWidget::sendMessage(window, Message{kind, first, 0});
+  }
+  void tick() { send(app->playArea(), kMsgTimer, PlayArea::kTickTimer); }
+  std::string title() const { return app->mainWindow()->windowTitle().toStdString(); }
+
+  std::string folder;
+  std::unique_ptr<Application> app;
+};
+
+const char* const kExtracted[] = {"~~tmp~pzk.avi", "~~~tmp_bmp.bmp", "Vorel! Viduvu.html", "kx73.but"};
+
+TEST_F(ApplicationTest, StartsTheDefaultPuzzleAndLeavesNoExtractedFileAtExit) {
+  Game& game = app->game();
+  EXPECT_EQ(game.groupCount, 42);
+  EXPECT_TRUE(game.handler == &Game::PlayHandler);
+  EXPECT_TRUE(app->mainWindow()->isVisible());
+  EXPECT_EQ(app->playArea()->size(), QSize(800, 600));
+  EXPECT_EQ(app->toolbar()->geometry(), QRect(0, 0, 800, 32));
+  EXPECT_NE(app->toolbarButtons().button(kAssembleButton), nullptr);
+  EXPECT_EQ(fs::file_size(folder + RecordsTable::kFileName), RecordsTable::kFileBytes);
+  for (const char* name : kExtracted)
+    EXPECT_TRUE(fs::exists(folder + name)) << name;
+
+  tick();
+  EXPECT_EQ(title().rfind("VOrel! Viduvu  time:", 0), 0u) << title();
+
+  app->mainWindow()->close();
+  EXPECT_TRUE(game.handler == &Game::IdleHandler);
+  EXPECT_EQ(game.active, 0);
+  EXPECT_EQ(game.source, nullptr);
+  app.reset();
+  for (const char* name : kExtracted)
+    EXPECT_FALSE(fs::exists(folder + name)) << name;
+  EXPECT_TRUE(fs::exists(folder + RecordsTable::kFileName));
+}
+
+TEST_F(ApplicationTest, WithoutTheFocusTheGameGetsNoTicksAndNoPointerPositions) {
+  QTest::mouseMove(app->playArea(), QPoint(10, 20));
+  EXPECT_EQ(playFlags.cursorX, 10);
+  EXPECT_EQ(playFlags.cursorY, 20);
+
+  send(app->mainWindow(), kMsgKillFocus);
+  EXPECT_EQ(playFlags.paused, 1);
+  app->mainWindow()->setWindowTitle("away");
+  tick();
+  EXPECT_EQ(title(), "away");
+  QTest::mouseMove(app->playArea(), QPoint(30, 40));
+  EXPECT_EQ(playFlags.cursorX, 10);
+
+  // Keys still reach the game while it is paused.
+  send(app->mainWindow(), kMsgKeyDown, 'V');
+  EXPECT_EQ(app->game().pictureShown, 1);
+
+  send(app->mainWindow(), kMsgSetFocus);
+  EXPECT_EQ(playFlags.paused, 0);
+  tick();
+  EXPECT_NE(title(), "away");
+}
+
+TEST_F(ApplicationTest, LatchingToolbarButtonsSendTheirKeyBothWays) {
+  Game& game = app->game();
+  struct Case {
+    uint32_t button;
+    uint8_t Game::*flag;
+  };
+  for (const Case& c : {Case{kPictureButton, &Game::pictureShown}, Case{kSoundButton, &Game::soundOn},
+                        Case{kAnimationButton, &Game::animationOn}}) {
+    SCOPED_TRACE(c.button);
+    const uint8_t before = game.*c.flag;
+    send(app->toolbar(), kMsgCommand, commandParameter(c.button, kButtonDown));
+    EXPECT_NE(game.*c.flag, before);
+    send(app->toolbar(), kMsgCommand, commandParameter(c.button, kButtonUp));
+    EXPECT_EQ(game.*c.flag, before);
+    // The same command at the main window is not a toolbar command.
+    send(app->mainWindow(), kMsgCommand, commandParameter(c.button, kButtonDown));
+    EXPECT_EQ(game.*c.flag, before);
+  }
+}
+
+}  // namespace
