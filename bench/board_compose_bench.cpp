@@ -165,10 +165,12 @@ int main(int argc, char** argv) {
     const std::string name = layout->name;
     benchmark::RegisterBenchmark(("floor " + name).c_str(), runFloor, layout)
         ->Unit(benchmark::kMicrosecond)
-        ->Repetitions(5);
+        ->MinTime(0.1)
+        ->Repetitions(12);
     benchmark::RegisterBenchmark(("compose " + name).c_str(), runCompose, layout)
         ->Unit(benchmark::kMicrosecond)
-        ->Repetitions(5);
+        ->MinTime(0.1)
+        ->Repetitions(12);
   }
   benchmark::RegisterBenchmark("buildMasks 40x30 at 1600x1150", runBuildMasks, &kLarge)
       ->Unit(benchmark::kMillisecond)

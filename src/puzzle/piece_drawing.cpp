@@ -187,9 +187,10 @@ inline void transpose(const U16x8 (&in)[8], U16x8 (&out)[8]) {
   }
 }
 
-// Eight rows of eight mask bytes as eight columns of 16-bit lanes: out[j] lane i = byte j of
-// rows[i].
-inline void transposeMask(const uint64_t (&rows)[8], U16x8 (&out)[8]) {
+// Eight rows of eight mask bytes as eight columns of 16-bit lanes, handed to use(j, column)
+// as they come out so that few are alive at once: column j lane i = byte j of rows[i].
+template <typename Use>
+inline void transposeMask(const uint64_t (&rows)[8], Use use) {
   U8x16 pairs[4];
   for (int i = 0; i < 4; ++i) {
     const U8x16 a = reinterpret_cast<U8x16>(U64x2{rows[2 * i], 0});
@@ -208,11 +209,12 @@ inline void transposeMask(const uint64_t (&rows)[8], U16x8 (&out)[8]) {
       reinterpret_cast<U8x16>(__builtin_shufflevector(q1, q3, 0, 4, 1, 5)),
       reinterpret_cast<U8x16>(__builtin_shufflevector(q1, q3, 2, 6, 3, 7)),
   };
+#pragma GCC unroll 4
   for (int k = 0; k < 4; ++k) {
-    out[2 * k] = __builtin_convertvector(
-        __builtin_shufflevector(columns[k], columns[k], 0, 1, 2, 3, 4, 5, 6, 7), U16x8);
-    out[2 * k + 1] = __builtin_convertvector(
-        __builtin_shufflevector(columns[k], columns[k], 8, 9, 10, 11, 12, 13, 14, 15), U16x8);
+    use(2 * k, __builtin_convertvector(
+                   __builtin_shufflevector(columns[k], columns[k], 0, 1, 2, 3, 4, 5, 6, 7), U16x8));
+    use(2 * k + 1, __builtin_convertvector(
+                       __builtin_shufflevector(columns[k], columns[k], 8, 9, 10, 11, 12, 13, 14, 15), U16x8));
   }
 }
 
@@ -329,7 +331,7 @@ void drawAlongColumns(const DrawArea& a) {
   auto frameRun = [&](int j, int i0) {
     return O == 1 ? a.destination + j * pitch - (i0 + 7) : a.destination - j * pitch + i0;
   };
-  U16x8 s[8], mt[8], st[8];
+  U16x8 s[8], st[8];
   // Column blocks outermost: each pass walks eight stored columns down every stored row, a
   // constant stride through the mask and the picture that the caches can follow.
   // The first pass names each next eight stored rows whole; every pass names the frame rows
@@ -376,12 +378,10 @@ void drawAlongColumns(const DrawArea& a) {
           store(frameRun(j0 + j, i0), st[j]);
         continue;
       }
-      transposeMask(rows, mt);
-#pragma GCC unroll 8
-      for (int j = 0; j < 8; ++j) {
+      transposeMask(rows, [&](int j, U16x8 m) {
         Pixel16* d = frameRun(j0 + j, i0);
-        store(d, blend(mt[j], st[j], load<U16x8>(d)));
-      }
+        store(d, blend(m, st[j], load<U16x8>(d)));
+      });
     }
   }
 }
