@@ -11,7 +11,6 @@ namespace {
 
 // Grids beyond this many pieces cannot be shown on any board the game can make.
 constexpr int64_t kMaxPieces = 10000;
-constexpr int32_t kMaxBoardSide = 10000;
 constexpr int32_t kPictureMargin = 10;
 constexpr Pixel16 kPictureOutline = 0x8410;
 
@@ -37,7 +36,7 @@ void outlineRect(PixelBuffer& frame, int32_t x0, int32_t y0, int32_t x1, int32_t
 
 }  // namespace
 
-Game::Game(GameShell& shell, GameDisplay& display) : m_shell(shell), m_display(display) {
+Game::Game(GameShell& shell, GameDisplay& display) : magnifier(shell), m_shell(shell), m_display(display) {
   shadowCanvas.bitsPerPixel = 8;
   AllocateShadowCanvas();
   Piece::setHost(this);
@@ -73,6 +72,7 @@ void Game::DestroyPieces() {
 void Game::LoadEndContent() {
   nodesVariation = 100;
   bossVariation = 100;
+  magnifier.LoadLens(m_shell.ProgramResource("LUPA", 180), 100, 100);
   m_shell.SetButtonColour(buttonColour);
   homeLink.clear();
   ReleaseEndContent();
@@ -155,14 +155,18 @@ void Game::FitPicture() {
     boardGeometry.pictureWidth = static_cast<int32_t>(w);
     boardGeometry.pictureHeight = static_cast<int32_t>(h);
     boardGeometry.centrePicture();
-    m_pictureStorage.assign(static_cast<size_t>(w * h), 0);
-    picture.pixels = reinterpret_cast<uint8_t*>(m_pictureStorage.data());
-    picture.width = static_cast<int32_t>(w);
-    picture.height = static_cast<int32_t>(h);
-    picture.pitch = static_cast<int32_t>(2 * w);
-    picture.bitsPerPixel = 16;
+    AllocatePicture(static_cast<int32_t>(w), static_cast<int32_t>(h));
   }
   if (groups) cutter.buildMasks(picture.width, picture.height, boardGeometry.totalPieces(), groups);
+}
+
+void Game::AllocatePicture(int32_t width, int32_t height) {
+  m_pictureStorage.assign(static_cast<size_t>(width) * height, 0);
+  picture.pixels = reinterpret_cast<uint8_t*>(m_pictureStorage.data());
+  picture.width = width;
+  picture.height = height;
+  picture.pitch = 2 * width;
+  picture.bitsPerPixel = 16;
 }
 
 void Game::Scatter() {
@@ -191,27 +195,6 @@ void Game::Scatter() {
         (i / columns) * boardGeometry.boardHeight / boardGeometry.rows + (drawRandom() * 4) / kRandomMax;
     g->geometry->y = y;
     g->groupBox[kBoxY] = y;
-  }
-}
-
-void Game::SetBoardSize(int32_t width, int32_t height) {
-  if (width < 1 || height < 1 || width > kMaxBoardSide || height > kMaxBoardSide) return;
-  if (width == boardGeometry.boardWidth && height == boardGeometry.boardHeight) return;
-  const int32_t oldLeft = boardGeometry.pictureLeft;
-  const int32_t oldTop = boardGeometry.pictureTop;
-  boardGeometry.boardWidth = width;
-  boardGeometry.boardHeight = height;
-  boardGeometry.centrePicture();
-  const int32_t dx = boardGeometry.pictureLeft - oldLeft;
-  const int32_t dy = boardGeometry.pictureTop - oldTop;
-  AllocateShadowCanvas();
-  m_shell.ApplyBoardSize(width, height);
-  if (groups) {
-    for (int32_t i = 0; i < groupCount; ++i) {
-      if (!groups[i]) continue;
-      groups[i]->MoveBy(dx, dy);
-      groups[i]->KeepOnBoard();
-    }
   }
 }
 

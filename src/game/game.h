@@ -12,6 +12,7 @@
 #include "game/game_lens.h"
 #include "game/game_picture.h"
 #include "game/game_shell.h"
+#include "game/magnifier.h"
 #include "game/package_record.h"
 #include "game/records_table.h"
 #include "game/seam_flash.h"
@@ -46,14 +47,24 @@ class Game final : public PieceHost {
   int StartFromPackage(const PackageRecord& record);
   // Shuffles the freshly cut pieces over the board in random quarter turns.
   void Scatter();
+
+  // View sizes: the board (and with it the window) and the picture grow by a fifth or shrink
+  // by a fifth within their limits; a picture size change cuts every piece again at that size.
+  void GrowBoard();
+  void ShrinkBoard();
+  void GrowPicture();
+  void ShrinkPicture();
   void SetBoardSize(int32_t width, int32_t height);
+  void SetPictureSize(int32_t width, int32_t height);
+  void UpdateSizeButtons();
+
   void Deactivate() { active = 0; }
   // Where the game reads and writes its files (the records among them), with a trailing "/".
   void SetProgramDirectory(const std::string& directory) {
     programDirectory = directory;
     records.SetDirectory(directory);
   }
-  void SetLens(GameLens* glass) { lens = glass ? glass : &m_noLens; }
+  void SetLens(GameLens* glass) { lens = glass ? glass : &magnifier; }
 
   void HandleMessage(uint32_t message, uintptr_t first, intptr_t second) {
     (this->*handler)(message, first, second);
@@ -140,7 +151,10 @@ class Game final : public PieceHost {
   int32_t selLeft = 0, selTop = 0, selRight = 0, selBottom = 0;
   int32_t groupCount = 4;
   SeamFlash seamFlash;
-  GameLens* lens = &m_noLens;
+  Magnifier magnifier;
+  // Who has the first claim on clicks and draws last: the magnifier unless a test puts
+  // another glass there.
+  GameLens* lens = &magnifier;
   RecordsTable records;
   std::string programDirectory;
 
@@ -155,6 +169,8 @@ class Game final : public PieceHost {
   void DrawBackground(PixelBuffer& frame);
   void DrawGroups(PixelBuffer& frame);
   void AllocateShadowCanvas();
+  void AllocatePicture(int32_t width, int32_t height);
+  void RecutPieces(int32_t oldWidth, int32_t oldHeight);
   void ReleaseEndContent();
   void DestroyPieces();
   void RemoveSlot(int32_t slot);
@@ -164,7 +180,6 @@ class Game final : public PieceHost {
 
   GameShell& m_shell;
   GameDisplay& m_display;
-  NoLens m_noLens;
   std::vector<uint16_t> m_pictureStorage;
   std::vector<uint8_t> m_shadowStorage;
   bool m_moveCursorShown = false;

@@ -5,7 +5,7 @@
 #include "puzzle/pixel_buffer.h"
 
 // The magnifying glass as the handlers see it: it has the first claim on clicks and is drawn
-// last on every frame. NoLens stands in until a real glass is attached.
+// last on every frame. The game's Magnifier is one; tests put others in its place.
 class GameLens {
  public:
   virtual ~GameLens() = default;
@@ -16,14 +16,4 @@ class GameLens {
   virtual void EndDrag() = 0;
   virtual void OpenZoomMenu(int32_t x, int32_t y) = 0;
   virtual void DrawLens(PixelBuffer& frame) = 0;
-};
-
-class NoLens final : public GameLens {
- public:
-  uint16_t LensHit(int32_t, int32_t) const override { return 0; }
-  void StartDrag(int32_t, int32_t) override {}
-  void DragTo(int32_t, int32_t) override {}
-  void EndDrag() override {}
-  void OpenZoomMenu(int32_t, int32_t) override {}
-  void DrawLens(PixelBuffer&) override {}
 };

@@ -34,6 +34,23 @@ enum class GameCursor { kArrow, kHourglass, kMove };
 // The window a dialog is owned by.
 enum class GameWindow { kMain, kPlayArea };
 
+// The sizes of the screen and of the main window's frame, in pixels: the fixed frame's width
+// and height on each side and the caption's height. All zero while the shell knows no screen,
+// and then the board never grows.
+struct ScreenMetrics {
+  int32_t screenWidth = 0, screenHeight = 0;
+  int32_t frameWidth = 0, frameHeight = 0;
+  int32_t captionHeight = 0;
+};
+
+// One item of a popup menu: its command id, its text (an "&" marks the mnemonic) and its
+// check mark.
+struct MenuItem {
+  int id = 0;
+  std::string text;
+  bool checked = false;
+};
+
 struct LocalTime {
   int day = 1, month = 1, year = 1970;
   int hour = 0, minute = 0, second = 0;
@@ -66,6 +83,12 @@ class GameShell {
   // Moves and sizes the windows and the display for a new board size; the game has already
   // taken the size into its geometry.
   virtual void ApplyBoardSize(int32_t width, int32_t height) = 0;
+  virtual ScreenMetrics Metrics() { return {}; }
+
+  // Opens a popup menu owned by the window at a point of its client area; the item chosen
+  // reaches that window as a command with the item's id (the zoom menu's 137 .. 140).
+  virtual void OpenPopupMenu(GameWindow /*owner*/, int32_t /*x*/, int32_t /*y*/,
+                             const std::vector<MenuItem>& /*items*/) {}
 
   // The background bitmap: loads it from a file; null while none is loaded.
   virtual bool LoadBackground(const std::string& path) = 0;

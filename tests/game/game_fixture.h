@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "game/game.h"
@@ -47,7 +49,11 @@ class FakeShell : public GameShell {
   void SetButtonColour(uint32_t) override {}
   void SetHomeTooltip(const std::string& text) override { tooltip = text; }
   void PictureOpened(GamePicture* p) override { announced = p; }
-  void ApplyBoardSize(int32_t, int32_t) override {}
+  void ApplyBoardSize(int32_t w, int32_t h) override { boardSizes.emplace_back(w, h); }
+  ScreenMetrics Metrics() override { return metrics; }
+  void OpenPopupMenu(GameWindow owner, int32_t x, int32_t y, const std::vector<MenuItem>& items) override {
+    menus.push_back({owner, x, y, items});
+  }
   bool LoadBackground(const std::string&) override { return false; }
   const PixelBuffer* Background() override { return background.pixels ? &background : nullptr; }
   std::unique_ptr<GamePicture> CreatePicture() override {
@@ -57,8 +63,10 @@ class FakeShell : public GameShell {
     return made;
   }
   std::vector<uint8_t> ProgramResource(const char* type, int id) override {
-    resourcesAsked.push_back(std::string(type) + " " + std::to_string(id));
-    return resource;
+    const std::string name = std::string(type) + " " + std::to_string(id);
+    resourcesAsked.push_back(name);
+    const auto named = resources.find(name);
+    return named != resources.end() ? named->second : resource;
   }
   std::string AskName(GameWindow, const std::string& name) override {
     offeredNames.push_back(name);
@@ -73,7 +81,18 @@ class FakeShell : public GameShell {
   uint32_t tick = 0;
   PixelBuffer background;  // no pixels: no bitmap loaded
   bool withPicture = false;
-  std::vector<uint8_t> resource;
+  std::vector<uint8_t> resource;                          // any resource not named below
+  std::map<std::string, std::vector<uint8_t>> resources;  // by "TYPE id"
+  // A 1280 x 1024 screen, frames of 4 pixels and a caption of 20: the board can grow to
+  // 1272 x 944.
+  ScreenMetrics metrics{1280, 1024, 4, 4, 20};
+  std::vector<std::pair<int32_t, int32_t>> boardSizes;
+  struct Menu {
+    GameWindow owner;
+    int32_t x, y;
+    std::vector<MenuItem> items;
+  };
+  std::vector<Menu> menus;
   std::vector<std::string> resourcesAsked;
   FakePicture* picture = nullptr;
   GamePicture* announced = nullptr;

@@ -1,0 +1,24 @@
+#include "game/lens_picture.h"
+
+bool LensPicture::read(const uint8_t* data, size_t size) {
+  width = 0;
+  height = 0;
+  indices.clear();
+  if (!data || size < kHeaderBytes + kMapBytes) return false;
+  const int32_t w = data[12] | (data[13] << 8);
+  const int32_t h = data[14] | (data[15] << 8);
+  const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+  if (count == 0 || count > size - kHeaderBytes - kMapBytes) return false;
+  const uint8_t* map = data + kHeaderBytes;
+  for (int i = 0; i < 256; ++i) {
+    const uint32_t blue = map[3 * i];
+    const uint32_t green = map[3 * i + 1];
+    const uint32_t red = map[3 * i + 2];
+    palette[i] = static_cast<uint16_t>(((red & 0xF8) << 8) | ((green & 0xFC) << 3) | (blue >> 3));
+  }
+  const uint8_t* first = map + kMapBytes;
+  indices.assign(first, first + count);
+  width = w;
+  height = h;
+  return true;
+}
