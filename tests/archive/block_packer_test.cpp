@@ -27,6 +27,30 @@ TEST(PackBlock, ChoosesTheSmallestOrStores) {
   EXPECT_EQ(empty.packedSize(), 0u);
 }
 
+TEST(PackBlock, ParsesEveryMethodName) {
+  const struct {
+    const char* text;
+    PackMethod method;
+  } names[] = {{"auto", PackMethod::Auto},
+               {"lzh", PackMethod::Lzh},
+               {"lzh3", PackMethod::Lzh3},
+               {"lzss", PackMethod::Lzss},
+               {"store", PackMethod::Store}};
+  for (const auto& name : names) {
+    PackMethod parsed = PackMethod::Store;
+    EXPECT_TRUE(parsePackMethod(name.text, &parsed)) << name.text;
+    EXPECT_EQ(parsed, name.method) << name.text;
+  }
+  PackMethod untouched = PackMethod::Lzss;
+  EXPECT_FALSE(parsePackMethod("LZH", &untouched));
+  EXPECT_FALSE(parsePackMethod("", &untouched));
+  EXPECT_EQ(untouched, PackMethod::Lzss);
+
+  std::vector<uint8_t> text = fixture::bytesOf(std::string(3000, 'x') + "yz");
+  PackedBlock lzh3 = packBlock(text.data(), static_cast<uint32_t>(text.size()), PackMethod::Lzh3);
+  EXPECT_EQ(lzh3.bytes[0], 3);
+}
+
 TEST(PackBlock, DeterministicOutput) {
   std::vector<uint8_t> data = fixture::randomBytes(20000, 9);
   for (size_t i = 0; i < data.size(); i += 2)

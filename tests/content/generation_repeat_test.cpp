@@ -34,20 +34,16 @@ TEST(ContentGeneration, GivesTheSameBytesEveryTime) {
   ASSERT_TRUE(run(VV_CONTENT_ART, {"end", dir.filePath("end")}));
   ASSERT_TRUE(QFile::copy(QString(VV_CONTENT_SOURCES) + "/finita/finita.manifest",
                           dir.filePath("end/finita.manifest")));
-  ASSERT_TRUE(run(VV_PACKER, {"pack", dir.filePath("end/finita.manifest"), dir.filePath("end.kvf")}));
-  ASSERT_TRUE(run(VV_CONTENT_ART, {"directory-method3", dir.filePath("end.kvf"), dir.filePath("finita")}));
+  ASSERT_TRUE(run(VV_PACKER, {"pack", dir.filePath("end/finita.manifest"), dir.filePath("finita")}));
   ASSERT_TRUE(run(VV_CONTENT_ART, {"scenes", dir.filePath("scenes")}));
   ASSERT_TRUE(QFile::copy(QString(VV_CONTENT_SOURCES) + "/scenes/pond.scn", dir.filePath("scenes/pond.scn")));
   ASSERT_TRUE(run(VV_PACKER, {"pack", dir.filePath("scenes/pond.manifest"), dir.filePath("pond.kvf")}));
   const struct {
     const char* again;
     const char* resource;
-  } pairs[] = {{"package", "JIGSAW/175"},
-               {"lens", "LUPA/180"},
-               {"click", "WAVE/159"},
-               {"skin.but", "KX73BUT/190"},
-               {"finita", "FINITA/196"},
-               {"pond.kvf", "../work/scenes/pond.kvf"}};
+  } pairs[] = {{"package", "JIGSAW/175"}, {"lens", "LUPA/180"},
+               {"click", "WAVE/159"},     {"skin.but", "KX73BUT/190"},
+               {"finita", "FINITA/196"},  {"pond.kvf", "../work/scenes/pond.kvf"}};
   for (const auto& pair : pairs) {
     const QByteArray first = readAll(built + "/" + pair.resource);
     ASSERT_FALSE(first.isEmpty()) << pair.resource;

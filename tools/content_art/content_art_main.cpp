@@ -4,7 +4,6 @@
 //   content_art package MEDIA MEDIA_NAME WEB_ADDRESS OUT
 //   content_art skin DIR          (pictures and manifest of the toolbar skin, for vvpack)
 //   content_art end DIR           (pictures of the end archive, for vvpack)
-//   content_art directory-method3 IN OUT
 //   content_art scenes DIR        (sources of the example scene and still archives, for vvpack)
 // Output is the same bytes for the same program and inputs: nothing depends on the clock.
 #include <QFile>
@@ -24,20 +23,6 @@
 
 namespace {
 
-// The end archive's directory is an LZH block; the unpacker reads method 1 and method 3 alike,
-// and the program's own end archive carries 3. Rewrites that one byte.
-QByteArray withDirectoryMethod3(QByteArray archive) {
-  if (archive.size() < 40 || !archive.startsWith("0cra")) return {};
-  uint32_t offset = 0, entries = 0, packed = 0;
-  std::memcpy(&offset, archive.constData() + 24, 4);
-  std::memcpy(&entries, archive.constData() + 28, 4);
-  std::memcpy(&packed, archive.constData() + 32, 4);
-  if (packed == entries * 40 || offset >= static_cast<uint32_t>(archive.size()) || archive[offset] != 1)
-    return {};
-  archive[offset] = 3;
-  return archive;
-}
-
 bool writeFile(const char* path, const QByteArray& bytes) {
   QFile file(QString::fromLocal8Bit(path));
   if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
@@ -48,7 +33,7 @@ int usage() {
   std::fputs(
       "usage: content_art lens OUT | click OUT | package MEDIA MEDIA_NAME WEB_ADDRESS OUT | skin DIR | end "
       "DIR\n"
-      "       | directory-method3 IN OUT\n",
+      "       | scenes DIR\n",
       stderr);
   return 2;
 }
@@ -81,13 +66,6 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(command, "end") == 0 && argc == 3) {
     return writeEndPictures(QString::fromLocal8Bit(argv[2])) ? 0 : fail("cannot write the end pictures");
-  }
-  if (std::strcmp(command, "directory-method3") == 0 && argc == 4) {
-    QFile in(QString::fromLocal8Bit(argv[2]));
-    if (!in.open(QIODevice::ReadOnly)) return fail("cannot read the archive");
-    const QByteArray marked = withDirectoryMethod3(in.readAll());
-    if (marked.isEmpty()) return fail("not a format A archive with an LZH directory");
-    return writeFile(argv[3], marked) ? 0 : fail("cannot write the archive");
   }
   if (std::strcmp(command, "scenes") == 0 && argc == 3) {
     return writeScenePictures(QString::fromLocal8Bit(argv[2])) ? 0 : fail("cannot write the scene sources");

@@ -301,6 +301,8 @@ bool parsePackMethod(const std::string& text, PackMethod* method) {
     *method = PackMethod::Auto;
   else if (text == "lzh")
     *method = PackMethod::Lzh;
+  else if (text == "lzh3")
+    *method = PackMethod::Lzh3;
   else if (text == "lzss")
     *method = PackMethod::Lzss;
   else if (text == "store")
