@@ -404,9 +404,15 @@ const uint32_t* mButton::canvasPixels() {
 
 void mButton::paint() {
   paintCanvas();
-  // Qt reads the unused top byte as opaque in this format, so the bevel's change to it shows
-  // nothing.
-  const QImage view(reinterpret_cast<const uchar*>(pixels()), m_width, m_height, m_width * 4,
-                    QImage::Format_RGB32);
-  drawCanvas(view);
+  // The canvas keeps whatever the bevel left in the unused top byte; the copy for the window is
+  // made opaque so that no paint engine reads that byte as alpha.
+  if (m_screen.width() != m_width || m_screen.height() != m_height)
+    m_screen = QImage(m_width, m_height, QImage::Format_RGB32);
+  const uint32_t* from = pixels();
+  for (int y = 0; y < m_height; ++y) {
+    auto* to = reinterpret_cast<uint32_t*>(m_screen.scanLine(y));
+    for (int x = 0; x < m_width; ++x)
+      to[x] = from[y * m_width + x] | 0xFF000000u;
+  }
+  drawCanvas(m_screen);
 }

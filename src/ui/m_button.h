@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPointer>
 #include <array>
 #include <cstdint>
@@ -132,6 +133,7 @@ class mButton : public ButtonWidget, public AnimationButton {
   uint32_t m_enabled = 1;
   const PictureSource* m_picture = nullptr;
   bool m_painted = false;
+  QImage m_screen;  // the canvas as copied to the window
   // Every animation loaded, each once; the sets point into these.
   std::vector<std::unique_ptr<ButtonImage>> m_images;
 

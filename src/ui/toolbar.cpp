@@ -133,7 +133,7 @@ void Toolbar::setHomeTooltip(const std::string& text) {
 }
 
 void Toolbar::setPicture(const PictureSource* picture) {
-  if (mButton* b = button(4013)) b->setPicture(picture);
+  if (mButton* b = button(kAnimationId)) b->setPicture(picture);
 }
 
 void Toolbar::moveHome(int stripWidth) {

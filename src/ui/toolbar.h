@@ -20,6 +20,7 @@ class Toolbar {
   static constexpr int kButtonSize = 32;
   static constexpr int kHomeWidth = 64;
   static constexpr uint32_t kHomeId = 4027;
+  static constexpr uint32_t kAnimationId = 4013;
   static constexpr uint32_t kHomeColourAtStart = 0xA0;
   static constexpr const char* kSkinFileName = "kx73.but";
   // The home button's tooltip until a puzzle package names its own address.
@@ -41,6 +42,8 @@ class Toolbar {
   // The button of a command id, or null.
   mButton* button(uint32_t commandId) const;
   mButton* home() const { return button(kHomeId); }
+  // The "Animation stop/pusk" button, which a picture source sets after its commands.
+  AnimationButton* animationButton() const { return button(kAnimationId); }
   // Every button in creation order (null before createToolbar).
   const std::array<QPointer<mButton>, kButtonCount>& buttons() const { return m_buttons; }
 

@@ -1,5 +1,6 @@
-// Renders the toolbar with the built skin into PNG pictures for looking at:
-// ui_toolbar_look OUT_DIR. One picture at rest, one with buttons latched, hovered and disabled.
+// Renders the toolbar with the built skin and the colour dialog into PNG pictures for looking
+// at: ui_look OUT_DIR. The toolbar at rest and with buttons latched, hovered and disabled; the
+// dialog over a tiled bitmap.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -9,8 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/display.h"
 #include "platform/toolbar_strip.h"
+#include "ui/background_picture.h"
 #include "ui/button_registry.h"
+#include "ui/colour_dialog.h"
+#include "ui/settings_file.h"
 #include "ui/toolbar.h"
 
 int main(int argc, char** argv) {
@@ -55,5 +60,22 @@ int main(int argc, char** argv) {
   QImage strip4(strip.grab().toImage());
   strip4.scaled(strip4.width() * 2, strip4.height() * 2)
       .save(QDir(argv[1]).filePath("toolbar_pressed_x2.png"));
+
+  // A 16 x 16 bitmap of four coloured squares, written by Qt, for the dialog to tile.
+  QImage squares(16, 16, QImage::Format_RGB32);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      squares.setPixel(x, y, (x < 8) == (y < 8) ? qRgb(200, 170, 90) : qRgb(60, 110, 160));
+  const QString bitmap = dir.filePath("squares.bmp");
+  squares.save(bitmap, "BMP");
+  BackgroundPicture background;
+  background.load(bitmap.toStdString());
+  uint32_t colour = 0xA514, solid = 0, tile = 1;
+  Look look{colour, solid, tile, background, toolbar, dir.path().toStdString() + "/"};
+  Display display;
+  ColourDialog dialog(nullptr, look, display, &registry);
+  dialog.show();
+  QApplication::processEvents();
+  dialog.grab().save(QDir(argv[1]).filePath("colour_dialog.png"));
   return 0;
 }
