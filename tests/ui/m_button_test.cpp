@@ -206,10 +206,16 @@ TEST_F(ButtonTest, ToggleAlternatesAndOutsideCommandsDoNotNotify) {
   b->addImage(kButtonHovering, kButtonDown, "sound2", *m_skin, false);
   b->finishImages();
   moveTo(b, 5, 5);
+  ticks(1 + b->upSet()[0]->frameCount());
+  ASSERT_EQ(b->visualState(), 4004u);
+  EXPECT_EQ(b->shownImage(), b->upSet()[1]);
   press(b);
   release(b);
   EXPECT_TRUE(b->down());
   EXPECT_EQ(b->currentSet(), b->downSet());
+  // Pressed while hovering, the button shows the down set's animation at once.
+  EXPECT_EQ(b->shownImage(), b->downSet()[1]);
+  EXPECT_NE(b->downSet()[1], b->upSet()[1]);
   press(b);
   press(b);
   EXPECT_EQ(m_log.codes(), (std::vector<uint32_t>{4006, 4007, 4006}));
