@@ -115,6 +115,8 @@ int Application::InitInstance() {
   m_game.SetLastTick(Shell::tickCount());
   m_mainWindow->show();
   m_mainWindow->activateWindow();
+  // The first frame is composed as soon as the window is up rather than a whole period later.
+  MessageWidget::postMessage(m_playArea, Message{kMsgTimer, PlayArea::kTickTimer, 0});
   return 1;
 }
 
@@ -148,7 +150,8 @@ intptr_t Application::WindowProcedure(MessageWidget& window, const Message& mess
       }
       break;
     case kMsgMove:
-      if (main) Shell::sleep(kMoveSleepMs);
+      // The window manager placing the new window is not the player moving it.
+      if (main && m_mainPainted) Shell::sleep(kMoveSleepMs);
       break;
     case kMsgSetFocus:
       if (main) {
@@ -169,6 +172,7 @@ intptr_t Application::WindowProcedure(MessageWidget& window, const Message& mess
       }
       break;
     case kMsgPaint:
+      if (main) m_mainPainted = true;
       if (!playArea && playFlags.paused && m_displayReady) {
         m_display.present();
         Shell::sleep(kPausedPaintSleepMs);

@@ -84,6 +84,7 @@ class Application {
   bool m_displayReady = false;
   int m_savedCursor = 0;
   bool m_shutDown = false;
+  bool m_mainPainted = false;
 };
 
 // The random seed of a start: VV_SEED when it holds a number (tests replay a scatter with it),

@@ -1,0 +1,55 @@
+#!/bin/bash
+# The whole program on a virtual X display (Xvfb with openbox):
+#  1. start-up to the first frame the game presents, against a bare Qt window of the same size
+#     started the same way (median of several runs each, interleaved; target within 3 x);
+#  2. the game's CPU time over 20 seconds of play of the default video, against FFmpeg decoding
+#     the same 20 seconds of that video (target within 2 x).
+#   bench/app_bench.sh [build folder, default build]
+build=$(cd "${1:-build}" && pwd)
+source "$(dirname "$0")/../tests/e2e/e2e_lib.sh"
+e2e_require_tools
+command -v ffmpeg >/dev/null || { echo "SKIP: ffmpeg is not installed"; exit 77; }
+for f in vorel-viduvu bench/app_bare_window bench/app_first_frame_probe content/work/harbour.avi; do
+  [ -e "$build/$f" ] || e2e_fail "$build/$f is missing: build the targets vorel-viduvu, app_bare_window and app_first_frame_probe"
+done
+e2e_start_display
+export SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb VV_SEED=12345 XDG_RUNTIME_DIR=$E2E_TMP
+game_dir=$E2E_TMP/game
+mkdir -p "$game_dir"
+cp "$build/vorel-viduvu" "$game_dir/"
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+runs=5
+: >"$E2E_TMP/game_ms"
+: >"$E2E_TMP/bare_ms"
+for i in $(seq 1 $runs); do
+  "$build/bench/app_first_frame_probe" "$game_dir/vorel-viduvu" >>"$E2E_TMP/game_ms" || e2e_fail "no frame from the game"
+  sleep 0.5
+  "$build/bench/app_first_frame_probe" "$build/bench/app_bare_window" >>"$E2E_TMP/bare_ms" || e2e_fail "no frame from the bare window"
+  sleep 0.5
+done
+game_ms=$(median <"$E2E_TMP/game_ms")
+bare_ms=$(median <"$E2E_TMP/bare_ms")
+echo "start-up to first frame: game ${game_ms} ms, bare Qt window ${bare_ms} ms (medians of $runs)"
+awk -v g="$game_ms" -v b="$bare_ms" 'BEGIN { printf "startup_ratio %.2f (target <= 3)\n", g / b }'
+
+# CPU time in clock ticks of a running process, user and system together.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+hz=$(getconf CLK_TCK)
+
+e2e_start_game "$build/vorel-viduvu"
+win=$(e2e_wait_window '^VOrel! Viduvu')
+sleep 1
+before=$(cpu_ticks "$E2E_GAME")
+sleep 20
+after=$(cpu_ticks "$E2E_GAME")
+e2e_close_game "$win"
+game_cpu=$(awk -v t=$((after - before)) -v hz="$hz" 'BEGIN { printf "%.3f", t / hz }')
+
+TIMEFORMAT='%U %S'
+ffmpeg_times=$({ time ffmpeg -nostdin -v error -threads 1 -stream_loop -1 -t 20 -i "$build/content/work/harbour.avi" \
+  -f null - >/dev/null 2>&1; } 2>&1)
+ffmpeg_cpu=$(echo "$ffmpeg_times" | awk '{ printf "%.3f", $1 + $2 }')
+echo "CPU over 20 s of play: game ${game_cpu} s, ffmpeg decoding the same 20 s ${ffmpeg_cpu} s"
+awk -v g="$game_cpu" -v f="$ffmpeg_cpu" 'BEGIN { printf "play_cpu_ratio %.2f (target <= 2)\n", g / f }'
