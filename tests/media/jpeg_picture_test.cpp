@@ -11,7 +11,7 @@
 
 namespace {
 
-struct JpegSpec {
+struct JpegFixture {
   int width;
   int height;
   int components;
@@ -21,7 +21,7 @@ struct JpegSpec {
 };
 
 // Encodes samples with libjpeg at full quality.
-std::vector<uint8_t> encode(const JpegSpec& spec, const std::vector<uint8_t>& samples) {
+std::vector<uint8_t> encode(const JpegFixture& fixture, const std::vector<uint8_t>& samples) {
   jpeg_compress_struct c;
   jpeg_error_mgr errors;
   c.err = jpeg_std_error(&errors);
@@ -29,17 +29,17 @@ std::vector<uint8_t> encode(const JpegSpec& spec, const std::vector<uint8_t>& sa
   unsigned char* out = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&c, &out, &size);
-  c.image_width = static_cast<JDIMENSION>(spec.width);
-  c.image_height = static_cast<JDIMENSION>(spec.height);
-  c.input_components = spec.components;
-  c.in_color_space = spec.space;
+  c.image_width = static_cast<JDIMENSION>(fixture.width);
+  c.image_height = static_cast<JDIMENSION>(fixture.height);
+  c.input_components = fixture.components;
+  c.in_color_space = fixture.space;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, 100, TRUE);
-  if (spec.stored != JCS_UNKNOWN) jpeg_set_colorspace(&c, spec.stored);
-  c.write_Adobe_marker = spec.adobeMarker ? TRUE : FALSE;
+  if (fixture.stored != JCS_UNKNOWN) jpeg_set_colorspace(&c, fixture.stored);
+  c.write_Adobe_marker = fixture.adobeMarker ? TRUE : FALSE;
   jpeg_start_compress(&c, TRUE);
   while (c.next_scanline < c.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(samples.data() + c.next_scanline * spec.width * spec.components);
+    JSAMPROW row = const_cast<JSAMPROW>(samples.data() + c.next_scanline * fixture.width * fixture.components);
     jpeg_write_scanlines(&c, &row, 1);
   }
   jpeg_finish_compress(&c);
@@ -59,7 +59,7 @@ std::vector<uint8_t> filled(int count, std::vector<uint8_t> sample) {
 TEST(JpegPicture, DecodesEachColourModelToTheRightChannels) {
   struct Case {
     const char* name;
-    JpegSpec spec;
+    JpegFixture fixture;
     std::vector<uint8_t> sample;
     Pixel16 expected;
   };
@@ -74,9 +74,9 @@ TEST(JpegPicture, DecodesEachColourModelToTheRightChannels) {
       {"adobe ycck green", {16, 8, 4, JCS_CMYK, true, JCS_YCCK}, {0, 255, 0, 255}, 0x07E0},
   };
   for (const Case& c : cases) {
-    JpegSpec spec = c.spec;
-    std::vector<uint8_t> samples = filled(spec.width * spec.height, c.sample);
-    const std::vector<uint8_t> bytes = encode(spec, samples);
+    JpegFixture fixture = c.fixture;
+    std::vector<uint8_t> samples = filled(fixture.width * fixture.height, c.sample);
+    const std::vector<uint8_t> bytes = encode(fixture, samples);
     JpegPicture picture;
     ASSERT_TRUE(picture.decode(bytes.data(), bytes.size())) << c.name;
     ASSERT_EQ(picture.width(), 16u);
