@@ -53,6 +53,43 @@ double clampReach(double v) {
   return std::isfinite(v) ? std::clamp(v, -kReach, kReach) : 0.0;
 }
 
+// The part of a polygon inside a rectangle, one side of the rectangle at a time. Every point
+// of the rectangle keeps its winding number and its parity, so either fill rule gives the
+// same area there as it gives for the whole polygon.
+QPolygonF clipToRect(const QPolygonF& polygon, const QRectF& rect) {
+  QPolygonF in = polygon;
+  QPolygonF out;
+  const auto clipSide = [&](auto inside, auto cross) {
+    out.clear();
+    for (qsizetype i = 0; i < in.size(); ++i) {
+      const QPointF& a = in[i];
+      const QPointF& b = in[(i + 1) % in.size()];
+      if (inside(a)) {
+        out.append(a);
+        if (!inside(b)) out.append(cross(a, b));
+      } else if (inside(b)) {
+        out.append(cross(a, b));
+      }
+    }
+    std::swap(in, out);
+  };
+  const auto atX = [](double x) {
+    return [x](const QPointF& a, const QPointF& b) {
+      return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()));
+    };
+  };
+  const auto atY = [](double y) {
+    return [y](const QPointF& a, const QPointF& b) {
+      return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
+    };
+  };
+  clipSide([&](const QPointF& p) { return p.x() >= rect.left(); }, atX(rect.left()));
+  clipSide([&](const QPointF& p) { return p.x() <= rect.right(); }, atX(rect.right()));
+  clipSide([&](const QPointF& p) { return p.y() >= rect.top(); }, atY(rect.top()));
+  clipSide([&](const QPointF& p) { return p.y() <= rect.bottom(); }, atY(rect.bottom()));
+  return in;
+}
+
 QRect imageRect(const QRectF& r) {
   const QRectF c(QPointF(clampReach(r.left()), clampReach(r.top())),
                  QPointF(clampReach(r.right()), clampReach(r.bottom())));
@@ -641,7 +678,10 @@ void MetafileCanvas::selectClipPath(uint32_t mode) {
     m_path = QPainterPath();
     return;
   }
-  const QRegion region(m_path.toFillPolygon().toPolygon(),
+  // Only the part on the image matters; Qt makes no region of a polygon more than 100000
+  // pixels tall (and loses memory trying), so the polygon is cut to the image first.
+  const QRectF image = QRectF(wholeImage().boundingRect()).adjusted(-1, -1, 1, 1);
+  const QRegion region(clipToRect(m_path.toFillPolygon(), image).toPolygon(),
                        m_state.polyFillMode == kWinding ? Qt::WindingFill : Qt::OddEvenFill);
   m_state.clip = combine(m_state.clip, m_state.clipping, wholeImage(), region, mode);
   m_state.clipping = true;

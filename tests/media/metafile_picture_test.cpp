@@ -352,6 +352,27 @@ TEST(MetafilePicture, FillsPathsWithTheRestoredBrush) {
               "path");
 }
 
+// A clip path far taller than the image still clips to its part on the image.
+TEST(MetafilePicture, ClipsToATallPathsPartOnTheImage) {
+  EmfWriter e;
+  e.record(59, {});
+  e.record(27, {10, -150000});
+  e.record(54, {60, 24});
+  e.record(54, {10, 150000});
+  e.record(61, {});
+  e.record(60, {});
+  e.record(67, {5});
+  e.record(39, {1, 0, static_cast<int32_t>(kBlue), 0});
+  e.record(37, {1});
+  e.record(43, {0, 0, kW, kH});
+  const std::vector<uint8_t> emf = e.finish(0, 0, kW, kH);
+  MetafilePicture picture;
+  ASSERT_TRUE(picture.loadEmfBytes(emf.data(), emf.size()));
+  EXPECT_EQ(picture.image()->row16(20)[30], 0x001F);
+  EXPECT_EQ(picture.image()->row16(20)[70], kWhite);
+  EXPECT_EQ(picture.image()->row16(20)[5], kWhite);
+}
+
 TEST(MetafilePicture, StretchesBitmapsAndClips) {
   // A 2 x 2 bitmap, bottom-up: red, green in the lower row; blue, white in the upper one.
   std::vector<int> dib = {40, 0, 2, 0, 2, 0, 1, 24, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0};
