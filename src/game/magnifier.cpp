@@ -10,17 +10,37 @@ namespace {
 
 using StretchRoutine = void (*)(const uint16_t* source, int32_t count, uint16_t* line);
 
-// One source row with every pixel repeated Zoom times.
+// One source row with every pixel repeated Zoom times, written as whole words of copies.
 template <int Zoom>
 void stretchRow(const uint16_t* source, int32_t count, uint16_t* line) {
   for (int32_t i = 0; i < count; ++i) {
-    const uint16_t pixel = source[i];
-    for (int k = 0; k < Zoom; ++k)
-      *line++ = pixel;
+    const uint64_t copies = source[i] * 0x0001000100010001ull;
+    uint16_t* out = line + i * Zoom;
+    if constexpr (Zoom >= 4) {
+      std::memcpy(out, &copies, 8);
+      if constexpr (Zoom == 5) out[4] = source[i];
+    } else {
+      std::memcpy(out, &copies, 4);
+      if constexpr (Zoom == 3) out[2] = source[i];
+    }
   }
 }
 
-constexpr StretchRoutine kStretchRoutines[] = {stretchRow<2>, stretchRow<3>, stretchRow<4>, stretchRow<5>};
+// Zoom 2, the most pixels: four source pixels at a time, each pair of them one doubled word.
+void stretchRowBy2(const uint16_t* source, int32_t count, uint16_t* line) {
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    uint64_t four;
+    std::memcpy(&four, source + i, 8);
+    const uint64_t low = ((four & 0xFFFF) | ((four & 0xFFFF0000) << 16)) * 0x10001;
+    const uint64_t high = (((four >> 32) & 0xFFFF) | ((four >> 48) << 32)) * 0x10001;
+    std::memcpy(line + 2 * i, &low, 8);
+    std::memcpy(line + 2 * i + 4, &high, 8);
+  }
+  stretchRow<2>(source + i, count - i, line + 2 * i);
+}
+
+constexpr StretchRoutine kStretchRoutines[] = {stretchRowBy2, stretchRow<3>, stretchRow<4>, stretchRow<5>};
 
 }  // namespace
 
@@ -109,20 +129,18 @@ void Magnifier::Enlarge(const PixelBuffer& frame, int32_t sx, int32_t sy, int32_
   const StretchRoutine stretch = kStretchRoutines[zoom - kMinZoom];
   const size_t rowPixels = static_cast<size_t>(lensWidth);
   const int32_t filled = side * zoom;
-  for (int32_t r = 0; r < side; ++r) {
+  // A picture less high than wide has fewer rows than the square's enlargement; the rows
+  // below it would never be shown, and there is no room for them.
+  const int32_t lastRow = std::min(lensWidth, lensHeight);
+  for (int32_t r = 0; r < side && r * zoom < lastRow; ++r) {
     uint16_t* line = zoomBuffer.data() + static_cast<size_t>(r) * zoom * rowPixels;
     stretch(frame.row16(sy + r) + sx, side, line);
     // A width that the zoom does not divide leaves a few pixels at the right; they stay dark
     // rather than keep what an earlier zoom left there.
     std::fill(line + filled, line + rowPixels, uint16_t{0});
-    for (int k = 1; k < zoom; ++k)
-      std::memcpy(line + k * rowPixels, line, rowPixels * sizeof(uint16_t));
   }
-  const int32_t lastRow = std::min(lensWidth, lensHeight);
-  if (filled < lastRow) {
-    std::fill(zoomBuffer.begin() + static_cast<size_t>(filled) * rowPixels,
-              zoomBuffer.begin() + static_cast<size_t>(lastRow) * rowPixels, uint16_t{0});
-  }
+  for (int32_t row = filled; row < lastRow; row += zoom)
+    std::fill_n(zoomBuffer.begin() + static_cast<size_t>(row) * rowPixels, rowPixels, uint16_t{0});
 }
 
 void Magnifier::DrawLens(PixelBuffer& frame) {
@@ -152,7 +170,10 @@ void Magnifier::DrawLens(PixelBuffer& frame) {
     const size_t rowStart = static_cast<size_t>(row) * lensWidth;
     // The glass shows the enlargement only in the square rows that the enlargement fills; below
     // them (the handle) white is drawn as a colour.
-    const uint16_t* glass = (row < lensWidth ? zoomBuffer.data() : m_colours.data()) + rowStart;
+    // The enlargement's rows repeat zoom times; each is kept once, at the first of its rows.
+    const uint16_t* glass = row < lensWidth
+                                ? zoomBuffer.data() + static_cast<size_t>(row - row % zoom) * lensWidth
+                                : m_colours.data() + rowStart;
     const uint16_t* colours = m_colours.data() + rowStart;
     for (int32_t k = m_rowRuns[row]; k < m_rowRuns[row + 1]; ++k) {
       const Run& run = m_runs[k];

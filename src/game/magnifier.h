@@ -40,8 +40,8 @@ class Magnifier final : public GameLens {
   int32_t posX = 100, posY = 100;
   int32_t lensWidth = 0, lensHeight = 0;
   int32_t anchorX = 0, anchorY = 0;
-  // lensWidth x lensHeight pixels, the enlarged board; the first (lensWidth / zoom) x zoom
-  // rows are filled on every drawn frame.
+  // lensWidth x lensHeight pixels, the enlarged board: every row of the source square
+  // stretched zoom times, kept once at the first of the zoom rows it covers.
   std::vector<uint16_t> zoomBuffer;
   std::vector<uint8_t> lensPixels;  // colour indices, lensWidth per row
   uint16_t palette[256] = {};
