@@ -81,8 +81,11 @@ class GameShell {
   virtual void PictureOpened(GamePicture* picture) = 0;
 
   // Moves and sizes the windows and the display for a new board size; the game has already
-  // taken the size into its geometry.
+  // taken the size into its geometry. The main window stays centred where it was (its corner
+  // not above or left of the screen's), the pointer keeps its place in the window, the home
+  // button moves to the toolbar's right end and the display takes the new size.
   virtual void ApplyBoardSize(int32_t width, int32_t height) = 0;
+  // The screen and the main window's frame, which limit how far the board grows.
   virtual ScreenMetrics Metrics() { return {}; }
 
   // Opens a popup menu owned by the window at a point of its client area; the item chosen

@@ -108,6 +108,19 @@ void Game::SetBoardSize(int32_t width, int32_t height) {
       groups[i]->KeepOnBoard();
     }
   }
+  // The selection travels with the rest: left behind, it could lie beyond a smaller board's
+  // edge, out of the player's reach once released.
+  for (int32_t i = 0; i < selectionCount; ++i) {
+    if (!selection[i]) continue;
+    selection[i]->MoveBy(dx, dy);
+    selection[i]->KeepOnBoard();
+  }
+  if (selectionCount > 0 || rubberBand) {
+    selLeft += dx;
+    selRight += dx;
+    selTop += dy;
+    selBottom += dy;
+  }
 }
 
 void Game::SetPictureSize(int32_t width, int32_t height) {

@@ -164,6 +164,26 @@ TEST_F(ViewTest, GrowingTheBoardKeepsEveryGroupWhereItWasOnThePicture) {
   EXPECT_EQ(game->shadowCanvas.pixels != nullptr, true);
 }
 
+TEST_F(ViewTest, TheSelectionTravelsWithTheBoard) {
+  cutPuzzle();
+  // A group near the right edge taken up into the selection.
+  Piece* carried = game->groups[game->groupCount - 1];
+  carried->MoveBy(790 - carried->groupBox[kBoxX] - carried->groupBox[kBoxWidth], 0);
+  game->selection[game->selectionCount++] = carried;
+  game->groups[--game->groupCount] = nullptr;
+  game->selLeft = 700;
+  game->selRight = 799;
+  game->selTop = 10;
+  game->selBottom = 90;
+  game->ShrinkBoard();  // 650 x 490: the picture moves 75 left and 55 up
+  EXPECT_LE(carried->groupBox[kBoxX] + carried->groupBox[kBoxWidth], 650);
+  EXPECT_EQ(game->selLeft, 625);
+  EXPECT_EQ(game->selRight, 724);
+  EXPECT_EQ(game->selTop, -45);
+  game->ReleaseSelection();
+  EXPECT_EQ(game->groups[0], carried);
+}
+
 TEST_F(ViewTest, ASizeThatDoesNotChangeDoesNothingAtAll) {
   shell.metrics = ScreenMetrics{1024, 768, 4, 4, 20};
   cutPuzzle();
