@@ -88,7 +88,7 @@ e2e_screenshot() {
 # Skips the scenario (CTest's code 77) when the tools of a virtual desktop are missing.
 e2e_require_tools() {
   local tool
-  for tool in Xvfb openbox xdotool wmctrl import xmessage; do
+  for tool in Xvfb openbox xdotool wmctrl import xmessage xprop; do
     if ! command -v "$tool" >/dev/null 2>&1; then
       echo "SKIP: $tool is not installed (scripts/setup-deps installs it)"
       exit 77

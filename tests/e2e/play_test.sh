@@ -26,6 +26,13 @@ board_w=$E2E_W
 board_h=$((E2E_H - 32))
 [ "$board_w" -eq 800 ] && [ "$board_h" -eq 600 ] || e2e_fail "board is ${board_w}x${board_h}, not 800x600"
 board="$board_x $board_y $board_w $board_h"
+# The window belongs to the game's class and keeps its size: the window manager offers no
+# maximising or resizing.
+hints=$(xprop -id "$win" WM_CLASS WM_NORMAL_HINTS _NET_WM_ALLOWED_ACTIONS)
+grep -q '"Vorel!Viduvu"' <<<"$hints" || e2e_fail "window class is not Vorel!Viduvu: $hints"
+grep -q 'minimum size: 800 by 632' <<<"$hints" && grep -q 'maximum size: 800 by 632' <<<"$hints" ||
+  e2e_fail "the window is not fixed at 800 x 632: $hints"
+grep -q '_NET_WM_ACTION_MAXIMIZE' <<<"$hints" && e2e_fail "the window can be maximised"
 echo "board at $board"
 
 # The scattered pieces cover much of the board, and the video plays inside them.
