@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -30,7 +31,7 @@ class ApplicationTest : public ::testing::Test {
     fs::remove(folder + RecordsTable::kFileName);
     fs::remove(folder + kSettingsFileName);
     app = std::make_unique<Application>();
-    ASSERT_EQ(app->InitInstance(), 1);
+    if (!startsFailing) ASSERT_EQ(app->InitInstance(), 1);
   }
   void TearDown() override {
     app.reset();
@@ -50,6 +51,12 @@ class ApplicationTest : public ::testing::Test {
 
   std::string folder;
   std::unique_ptr<Application> app;
+  bool startsFailing = false;
+};
+
+class FailingStartTest : public ApplicationTest {
+ protected:
+  FailingStartTest() { startsFailing = true; }
 };
 
 const char* const kExtracted[] = {"~~tmp~pzk.avi", "~~~tmp_bmp.bmp", "Vorel! Viduvu.html", "kx73.but"};
@@ -120,6 +127,28 @@ TEST_F(ApplicationTest, LatchingToolbarButtonsSendTheirKeyBothWays) {
     send(app->mainWindow(), kMsgCommand, commandParameter(c.button, kButtonDown));
     EXPECT_EQ(game.*c.flag, before);
   }
+}
+
+TEST_F(FailingStartTest, ADisplayThatCannotBeMadeShowsItsBoxAndStartsNoPuzzle) {
+  // No frame buffer can be made for a board without pixels.
+  boardGeometry.boardWidth = 0;
+  std::string text, caption;
+  QTimer::singleShot(0, [&] {
+    auto* box = dynamic_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    text = box->text().toStdString();
+    caption = box->windowTitle().toStdString();
+    box->accept();
+  });
+  EXPECT_EQ(app->InitInstance(), 0);
+  EXPECT_EQ(text, "DirectDraw Init FAILED");
+  EXPECT_EQ(caption, "Vorel!Viduvu");
+  EXPECT_FALSE(app->mainWindow()->isVisible());
+  EXPECT_EQ(app->game().groups, nullptr);
+  EXPECT_FALSE(fs::exists(folder + RecordsTable::kFileName));
+  app.reset();
+  for (const char* name : kExtracted)
+    EXPECT_FALSE(fs::exists(folder + name)) << name;
 }
 
 }  // namespace
