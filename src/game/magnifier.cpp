@@ -4,6 +4,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "game/lens_picture.h"
 
 namespace {
@@ -26,9 +30,17 @@ void stretchRow(const uint16_t* source, int32_t count, uint16_t* line) {
   }
 }
 
-// Zoom 2, the most pixels: four source pixels at a time, each pair of them one doubled word.
+// Zoom 2, the most pixels: eight source pixels at a time where the vector unit allows it,
+// else four, each pair of them one doubled word.
 void stretchRowBy2(const uint16_t* source, int32_t count, uint16_t* line) {
   int32_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 8 <= count; i += 8) {
+    const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + 2 * i), _mm_unpacklo_epi16(eight, eight));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + 2 * i + 8), _mm_unpackhi_epi16(eight, eight));
+  }
+#endif
   for (; i + 4 <= count; i += 4) {
     uint64_t four;
     std::memcpy(&four, source + i, 8);
