@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(&offsetY, data + 4, 4);
   ButtonFrame frame;
   if (!ButtonImage::readFrame(data + 8, size - 8, offsetX, offsetY, &frame)) return 0;
-  if (frame.rows.size() != static_cast<size_t>(frame.rowBytes) * static_cast<size_t>(frame.height())) std::abort();
+  if (frame.rows.size() != static_cast<size_t>(frame.rowBytes) * static_cast<size_t>(frame.height()))
+    std::abort();
   std::vector<uint32_t> canvas(64 * 32, 0);
   ButtonImage::drawFrame(frame, canvas.data(), 64, 32, 0, 0);
   ButtonImage::drawFrame(frame, canvas.data(), 64, 32, 2, 2);

@@ -1,0 +1,1 @@
+vv_fuzz_target(game_package game_package_fuzz.cpp game_package game)
