@@ -180,9 +180,9 @@ void Magnifier::DrawLens(PixelBuffer& frame) {
   for (int32_t row = row0; row < row1; ++row) {
     uint16_t* out = frame.row16(posY + row);
     const size_t rowStart = static_cast<size_t>(row) * lensWidth;
-    // The glass shows the enlargement only in the square rows that the enlargement fills; below
-    // them (the handle) white is drawn as a colour.
-    // The enlargement's rows repeat zoom times; each is kept once, at the first of its rows.
+    // The glass shows the enlargement in the picture's top lensWidth rows, each enlarged row
+    // kept once at the first of the zoom rows it covers; below them (the handle) white is
+    // drawn as a colour.
     const uint16_t* glass = row < lensWidth
                                 ? zoomBuffer.data() + static_cast<size_t>(row - row % zoom) * lensWidth
                                 : m_colours.data() + rowStart;
