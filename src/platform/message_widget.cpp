@@ -122,6 +122,11 @@ bool MessageWidget::event(QEvent* event) {
     dispatch(static_cast<PostedMessage*>(event)->message());
     return true;
   }
+  // A modal dialog over this window would get no pointer input while a widget of the blocked
+  // window holds the capture, and the holder is sent nothing until the dialog closes.
+  if (event->type() == QEvent::WindowBlocked && s_capture && s_capture->window() == this) {
+    releaseCapture();
+  }
   return QWidget::event(event);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
@@ -329,6 +330,22 @@ TEST_F(Windows, ButtonsHaveTheirOwnProcedureAndNotifyTheStrip) {
   ASSERT_EQ(button->got.size(), 1u);
   EXPECT_EQ(button->got[0].kind, kMsgCaptureLost);
   MessageWidget::releaseCapture();
+}
+
+TEST_F(Windows, ModalDialogTakesTheCaptureFromAButton) {
+  auto* button = new RecordingButton(strip, 4016);
+  button->setGeometry(10, 0, 32, 32);
+  button->show();
+  button->setCapture();
+  button->got.clear();
+  QDialog dialog(area);
+  dialog.setModal(true);
+  dialog.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(MessageWidget::capture(), nullptr);
+  ASSERT_EQ(button->got.size(), 1u);
+  EXPECT_EQ(button->got[0].kind, kMsgCaptureLost);
+  dialog.hide();
 }
 
 TEST_F(Windows, PopupMenuPostsTheChoiceAsACommand) {
