@@ -6,12 +6,18 @@
 #include <utility>
 #include <vector>
 
+#include "game/lens_picture.h"
 #include "game/magnifier.h"
 #include "puzzle/pixel.h"
 #include "quiet_game_shell.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr int kWidth = 96, kHeight = 72;
+  LensPicture picture;
+  if (picture.read(data, size) != (picture.width > 0 && picture.height > 0) ||
+      picture.indices.size() != static_cast<size_t>(picture.width) * picture.height) {
+    std::abort();
+  }
   const std::vector<uint8_t> image(data, data + size);
   QuietShell shell;
   Magnifier glass(shell);
