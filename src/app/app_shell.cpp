@@ -12,6 +12,7 @@
 #include "platform/main_window.h"
 #include "platform/message.h"
 #include "platform/play_area.h"
+#include "platform/popup_menu.h"
 #include "platform/shell.h"
 #include "platform/sound_system.h"
 #include "platform/toolbar_strip.h"
@@ -113,6 +114,25 @@ void AppShell::ApplyBoardSize(int32_t width, int32_t height) {
     m_windows.toolbar->update();
   }
   m_display.resize(m_windows.playArea, width, height);
+}
+
+ScreenMetrics AppShell::Metrics() {
+  const QSize screen = Shell::screenSize();
+  const Shell::FrameMetrics frame = Shell::frameMetrics(m_windows.main);
+  return ScreenMetrics{screen.width(), screen.height(), frame.frameWidth, frame.frameHeight,
+                       frame.captionHeight};
+}
+
+void AppShell::OpenPopupMenu(GameWindow owner, int32_t x, int32_t y, const std::vector<MenuItem>& items) {
+  MessageWidget* target = owner == GameWindow::kPlayArea ? static_cast<MessageWidget*>(m_windows.playArea)
+                                                         : static_cast<MessageWidget*>(m_windows.main);
+  if (!target) return;
+  PopupMenu menu;
+  for (const MenuItem& item : items) {
+    menu.addItem(QString::fromStdString(item.text), static_cast<uint32_t>(item.id));
+    menu.setChecked(static_cast<uint32_t>(item.id), item.checked);
+  }
+  menu.open(target, target->mapToGlobal(QPoint(x, y)));
 }
 
 bool AppShell::LoadBackground(const std::string& path) {

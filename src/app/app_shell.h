@@ -52,6 +52,8 @@ class AppShell final : public GameShell, public AnimationButton {
   void SetHomeTooltip(const std::string& text) override;
   void PictureOpened(GamePicture* picture) override;
   void ApplyBoardSize(int32_t width, int32_t height) override;
+  ScreenMetrics Metrics() override;
+  void OpenPopupMenu(GameWindow owner, int32_t x, int32_t y, const std::vector<MenuItem>& items) override;
   bool LoadBackground(const std::string& path) override;
   const PixelBuffer* Background() override;
   std::unique_ptr<GamePicture> CreatePicture() override;

@@ -196,6 +196,11 @@ intptr_t Application::WindowProcedure(MessageWidget& window, const Message& mess
 }
 
 void Application::Command(MessageWidget& window, const Message& message) {
+  // The magnifier's zoom menu reports to the main window.
+  if (isMain(window)) {
+    m_game.magnifier.ZoomCommand(static_cast<int>(commandId(message.first)));
+    return;
+  }
   if (&window != m_toolbar) return;
   const uint32_t id = commandId(message.first);
   const uint32_t code = commandNotification(message.first);
@@ -203,6 +208,18 @@ void Application::Command(MessageWidget& window, const Message& message) {
     switch (id) {
       case kCompassButton:
         SendKey('R');
+        break;
+      case kGrowPictureButton:
+        m_game.GrowPicture();
+        break;
+      case kShrinkPictureButton:
+        m_game.ShrinkPicture();
+        break;
+      case kGrowBoardButton:
+        m_game.GrowBoard();
+        break;
+      case kShrinkBoardButton:
+        m_game.ShrinkBoard();
         break;
       case 4024: {
         Shell::openWithDefaultAction(
@@ -257,6 +274,9 @@ void Application::Command(MessageWidget& window, const Message& message) {
         break;
       case kAssembleButton:
         SendKey('A');
+        break;
+      case kMagnifierButton:
+        m_game.magnifier.SetShown(code == kButtonDown);
         break;
       default:
         break;
