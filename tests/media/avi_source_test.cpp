@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "fake_video_sound.h"
@@ -194,6 +195,76 @@ TEST(AviSource, MutedVideoStaysSilentUntilSoundIsAllowed) {
   video.close();
   EXPECT_EQ(video.width(), 0);
   EXPECT_FALSE(video.audioReady());
+}
+
+// A private copy of a fixture, for a test that changes the file under a playing video.
+std::string copyOfFixture(const std::string& path, const std::string& name) {
+  const std::string copy = fixtureDir() + "/" + name;
+  writeFileBytes(copy, readFileBytes(path));
+  return copy;
+}
+
+TEST(AviSource, VideoDeletedWhilePlayingGoesOnFromTheOpenFile) {
+  const std::string path = copyOfFixture(videoWithSound(), "deleted_while_playing.avi");
+  FakeSoundOutput sound;
+  AviSource video(&sound);
+  ASSERT_TRUE(video.open(path.c_str()));
+  video.setPlaying(true);
+  OwnedBuffer picture(32, 24);
+  for (int tick = 0; tick < 5; ++tick)
+    video.draw(picture.buffer);
+  ASSERT_TRUE(std::filesystem::remove(path));
+  // The open file stays readable after its name is gone: the video plays on through its loop.
+  bool looped = false;
+  for (int tick = 0; tick < 400 && !looped; ++tick) {
+    sound.last->play(8000 / 15);
+    video.draw(picture.buffer);
+    looped = video.currentFrame() == 0;
+  }
+  EXPECT_TRUE(looped);
+}
+
+TEST(AviSource, VideoCutWhilePlayingStopsAtTheCutAndReopensShorter) {
+  const std::string path = copyOfFixture(videoWithSound(), "cut_while_playing.avi");
+  const uintmax_t size = std::filesystem::file_size(path);
+  FakeSoundOutput sound;
+  AviSource video(&sound);
+  ASSERT_TRUE(video.open(path.c_str()));
+  ASSERT_TRUE(video.audioReady());
+  ASSERT_EQ(video.frameCount(), 200);
+  video.setPlaying(true);
+  OwnedBuffer picture(32, 24);
+  for (int tick = 0; tick < 10; ++tick) {
+    sound.last->play(8000 / 15);
+    video.draw(picture.buffer);
+  }
+  std::filesystem::resize_file(path, size / 3);
+
+  // The frames beyond the cut cannot be read: the picture stops on the last frame that was,
+  // and drawing goes on without touching it.
+  for (int tick = 0; tick < 400; ++tick) {
+    sound.last->play(8000 / 15);
+    video.draw(picture.buffer);
+  }
+  const int stoppedAt = video.currentFrame();
+  EXPECT_GT(stoppedAt, 10);
+  EXPECT_LT(stoppedAt, 200);
+  const std::vector<Pixel16> still = picture.storage;
+  for (int tick = 0; tick < 5; ++tick) {
+    sound.last->play(8000 / 15);
+    video.draw(picture.buffer);
+  }
+  EXPECT_EQ(video.currentFrame(), stoppedAt);
+  EXPECT_EQ(picture.storage, still);
+
+  // Opened again, the shorter file plays what it still holds from its first frame.
+  video.close();
+  ASSERT_TRUE(video.open(path.c_str()));
+  EXPECT_GT(video.frameCount(), 0);
+  EXPECT_LT(video.frameCount(), 200);
+  video.setPlaying(true);
+  video.draw(picture.buffer);
+  EXPECT_EQ(video.currentFrame(), 1);
 }
 
 }  // namespace

@@ -265,4 +265,37 @@ TEST(PackedFileStream, FailedStreamLeavesTheOldFileAsItWas) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+TEST(PackedFileStream, SaveKilledMidwayLeavesTheOldFileAndTheNextSaveSucceeds) {
+  TempDir dir;
+  std::string path = dir.file("old.pzk");
+  ASSERT_TRUE(writeFile(path, pattern(5000)));
+  std::vector<uint8_t> before = readBytes(path);
+
+  // The process dies with two blocks of the new content on the disk and the rest unwritten.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    PackedFileStream out(path, true);
+    std::vector<uint8_t> content = noise(3 * kBlock, 6);
+    out.write(content.data(), content.size());
+    raise(SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ(readBytes(path), before);
+  PackedFileStream in(path, false);
+  std::vector<uint8_t> back(5000);
+  EXPECT_TRUE(in.read(back.data(), back.size()));
+  EXPECT_EQ(back, pattern(5000));
+
+  // The dead writer's temporary file does not stand in the way of the next save.
+  ASSERT_TRUE(writeFile(path, noise(100, 7)));
+  PackedFileStream again(path, false);
+  std::vector<uint8_t> fresh(100);
+  EXPECT_TRUE(again.read(fresh.data(), fresh.size()));
+  EXPECT_EQ(fresh, noise(100, 7));
+}
+
 }  // namespace

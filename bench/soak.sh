@@ -1,0 +1,162 @@
+#!/bin/bash
+# A long play of the real game on a virtual desktop, watching its memory. Round after round
+# the loaded puzzle is assembled automatically ("A"), with the magnifier, the four size buttons,
+# sound and animation toggled on the way; the name dialog and the Top 10 are answered; then the
+# next example puzzle is restored through the Restore Puzzles dialog. Resident memory is sampled
+# every few seconds. At the end the game is closed through the window manager and the script
+# prints the resident memory after the first minute and at the end, its growth, the files left
+# behind in the game's folder and the exit code; it fails unless the growth is under 5 %, no
+# file is left and the exit code is 0.
+#   bench/soak.sh GAME_EXECUTABLE [MINUTES]     (20 minutes by default)
+# The example puzzles (example-*.pzk and their pictures) are taken from beside the executable,
+# where the build puts them. Not part of the test run: it takes as long as it is told to.
+set -euo pipefail
+GAME_EXE=$(readlink -f "$1")
+MINUTES=${2:-20}
+SAMPLE_SECONDS=${SOAK_SAMPLE_SECONDS:-3}
+source "$(dirname "$0")/../tests/e2e/e2e_lib.sh"
+e2e_require_tools
+
+exe_dir=$(dirname "$GAME_EXE")
+mapfile -t examples < <(cd "$exe_dir" && ls example-*.pzk 2>/dev/null | sort)
+extras=$(cd "$exe_dir" && ls example-* 2>/dev/null | sed "s|^|$exe_dir/|" | tr '\n' ' ')
+E2E_EXTRA_FILES=$extras
+e2e_start_display
+e2e_start_game "$GAME_EXE"
+game_pid=$E2E_GAME
+started=$SECONDS
+log=$E2E_TMP/soak.log
+
+win=$(e2e_wait_window '^VOrel! Viduvu  time:')
+
+# The sampler: seconds since start and VmRSS in kB, one line each.
+samples=$E2E_TMP/rss.txt
+(
+  while kill -0 "$game_pid" 2>/dev/null; do
+    rss=$(sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$game_pid/status" 2>/dev/null || true)
+    [ -n "$rss" ] && echo "$((SECONDS - started)) $rss" >>"$samples"
+    sleep "$SAMPLE_SECONDS"
+  done
+) &
+sampler=$!
+
+visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+not_visible() { ! visible "$1"; }
+window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+# Toolbar buttons are 32 pixels wide from the left edge of the main window's client area.
+click_button() { xdotool mousemove --window "$win" $(($1 * 32 + 16)) 16 click 1; }
+key() { xdotool key --window "$win" "$@"; }
+name_or_top_ten() { visible '^Enter you name$' || visible '^Vorel! Viduvu Top 10$'; }
+
+# Answers the dialogs of a finished puzzle: the name (when the result enters the table) and the
+# Top 10.
+finish_round() {
+  e2e_wait_for 180 "the end of the assembly" name_or_top_ten
+  if visible '^Enter you name$'; then
+    e2e_activate "$(window_of '^Enter you name$')"
+    sleep 0.2
+    xdotool key ctrl+a
+    xdotool type --delay 10 "Soak $1"
+    xdotool key Return
+  fi
+  e2e_wait_for 20 "the Top 10" visible '^Vorel! Viduvu Top 10$'
+  sleep 0.3
+  e2e_activate "$(window_of '^Vorel! Viduvu Top 10$')"
+  xdotool key Escape
+  e2e_wait_for 20 "the Top 10 to close" not_visible '^Vorel! Viduvu Top 10$'
+  e2e_activate "$win"
+}
+
+# Restores example puzzle number $1 (0-based, in the order the dialog lists them): the first
+# file line is selected when the dialog opens; Down walks to the others.
+restore_example() {
+  click_button 0
+  e2e_wait_for 20 "the Restore Puzzles dialog" visible '^Restore Puzzles$'
+  local dialog
+  dialog=$(window_of '^Restore Puzzles$')
+  e2e_activate "$dialog"
+  sleep 0.3
+  # The first file line lies under "[..]"; a click there gives the list the focus.
+  xdotool mousemove --window "$dialog" 290 75 click 1
+  local i
+  for ((i = 0; i < $1; i++)); do
+    xdotool key Down
+    sleep 0.1
+  done
+  sleep 0.2
+  xdotool key Return
+  e2e_wait_for 20 "the Restore Puzzles dialog to close" not_visible '^Restore Puzzles$'
+  e2e_activate "$win"
+  e2e_wait_for 20 "the restored puzzle's clock" bash -c "xdotool getwindowname $win | grep -q '^VOrel! Viduvu  time:'"
+}
+
+# The playing part of a round: magnifier, sizes, sound and animation, then the assembly.
+play_round() {
+  click_button 5 # magnifier on
+  sleep 0.5
+  click_button 10 # picture larger
+  sleep 0.5
+  click_button 12 # window larger
+  sleep 0.5
+  click_button 11 # picture smaller
+  sleep 0.5
+  click_button 13 # window smaller
+  sleep 0.5
+  key s
+  sleep 0.5
+  key p
+  sleep 0.5
+  key s
+  sleep 0.3
+  key p
+  sleep 0.3
+  click_button 5 # magnifier off
+  sleep 0.3
+  [ $(($1 % 2)) -eq 0 ] && key v && sleep 0.3 && key v
+  key a
+}
+
+round=0
+deadline=$((started + MINUTES * 60))
+while [ "$SECONDS" -lt "$deadline" ]; do
+  play_round "$round"
+  finish_round "$round"
+  round=$((round + 1))
+  echo "round $round done at $((SECONDS - started)) s" >>"$log"
+  [ "$SECONDS" -lt "$deadline" ] || break
+  if [ "${#examples[@]}" -gt 0 ]; then
+    restore_example $(((round - 1) % ${#examples[@]}))
+  else
+    e2e_fail "no example puzzles beside $GAME_EXE"
+  fi
+done
+
+# The last figure before the close.
+sleep "$SAMPLE_SECONDS"
+e2e_close_game "$win"
+kill "$sampler" 2>/dev/null || true
+wait "$sampler" 2>/dev/null || true
+
+first=$(awk '$1 >= 60 { print $2; exit }' "$samples")
+last=$(tail -n 1 "$samples" | awk '{ print $2 }')
+peak=$(awk '$1 >= 60 && $2 > m { m = $2 } END { print m + 0 }' "$samples")
+growth=$(awk -v a="$first" -v b="$last" 'BEGIN { printf "%.2f", (b - a) * 100 / a }')
+keep=("$(basename "$GAME_EXE")" "Vorel! Viduvu.rcrd" jigsaw.entry)
+left=$(cd "$E2E_GAME_DIR" && ls -A | grep -v -x -F -e "${keep[0]}" -e "${keep[1]}" -e "${keep[2]}" |
+  grep -v '^example-' || true)
+
+echo "rounds played:        $round in $(((SECONDS - started) / 60)) min"
+echo "RSS after minute 1:   $first kB"
+echo "RSS at the end:       $last kB"
+echo "RSS peak after min 1: $peak kB"
+echo "growth:               $growth %"
+echo "files left behind:    ${left:-none}"
+echo "exit code:            $E2E_EXIT_CODE"
+[ -n "${SOAK_SAMPLES_OUT:-}" ] && cp "$samples" "$SOAK_SAMPLES_OUT"
+
+ok=1
+awk -v g="$growth" 'BEGIN { exit !(g < 5) }' || { echo "FAIL: memory grew by $growth %"; ok=0; }
+[ -z "$left" ] || { echo "FAIL: files left behind"; ok=0; }
+[ "$E2E_EXIT_CODE" -eq 0 ] || { echo "FAIL: exit code $E2E_EXIT_CODE: $(tail -n 20 "$E2E_TMP/game.log")"; ok=0; }
+[ "$ok" -eq 1 ] && echo "PASS"
+[ "$ok" -eq 1 ]
