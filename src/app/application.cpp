@@ -164,6 +164,9 @@ intptr_t Application::WindowProcedure(MessageWidget& window, const Message& mess
       break;
     case kMsgKillFocus:
       if (main) {
+        // As the desktop cancels the mouse capture when a dialog or another window takes the
+        // activation: a hovered button would otherwise keep every pointer message.
+        MessageWidget::releaseCapture();
         if (m_displayReady) {
           m_savedCursor = Shell::currentCursor();
           playFlags.paused = 1;

@@ -88,7 +88,7 @@ e2e_screenshot() {
 # Skips the scenario (CTest's code 77) when the tools of a virtual desktop are missing.
 e2e_require_tools() {
   local tool
-  for tool in Xvfb openbox xdotool wmctrl import xmessage xprop; do
+  for tool in Xvfb openbox xdotool wmctrl import xmessage xprop xwininfo; do
     if ! command -v "$tool" >/dev/null 2>&1; then
       echo "SKIP: $tool is not installed (scripts/setup-deps installs it)"
       exit 77
@@ -135,7 +135,13 @@ e2e_wait_for() {
   done
 }
 
-# The client rectangle of a window on the screen: sets E2E_X, E2E_Y, E2E_W, E2E_H.
+# The client rectangle of a window on the screen: sets E2E_X, E2E_Y, E2E_W, E2E_H. (xdotool's
+# own geometry counts the window manager's frame offset twice for reparented windows.)
 e2e_geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$1" | sed -n 's/^X=/E2E_X=/p; s/^Y=/E2E_Y=/p; s/^WIDTH=/E2E_W=/p; s/^HEIGHT=/E2E_H=/p')"
+  local info
+  info=$(xwininfo -id "$1")
+  E2E_X=$(sed -n 's/.*Absolute upper-left X: *\([-0-9]*\).*/\1/p' <<<"$info")
+  E2E_Y=$(sed -n 's/.*Absolute upper-left Y: *\([-0-9]*\).*/\1/p' <<<"$info")
+  E2E_W=$(sed -n 's/.*Width: *\([0-9]*\).*/\1/p' <<<"$info")
+  E2E_H=$(sed -n 's/.*Height: *\([0-9]*\).*/\1/p' <<<"$info")
 }

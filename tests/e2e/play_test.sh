@@ -60,6 +60,16 @@ e2e_activate "$win"
 e2e_wait_for 5 "the clock to run again" title_seconds_above "$frozen"
 [ "$(seconds_in_title)" -le $((frozen + 2)) ] || e2e_fail "the time away was counted ($frozen -> $(seconds_in_title))"
 
+# The toolbar's "Top 10" button (the sixteenth, 32 pixels each) opens the table, empty so far.
+xdotool mousemove $((board_x + 15 * 32 + 16)) $((E2E_Y + 16))
+sleep 0.2
+xdotool click 1
+top_win=$(e2e_wait_window '^Vorel! Viduvu Top 10$')
+e2e_activate "$top_win"
+xdotool key Escape
+e2e_wait_for 10 "the Top 10 to close" bash -c "! xdotool search --onlyvisible --name '^Vorel! Viduvu Top 10$' >/dev/null"
+e2e_activate "$win"
+
 # With the picture held still ("P"), a dragged piece shows the same pixels where it was dropped.
 xdotool key --window "$win" p
 sleep 0.3
