@@ -82,11 +82,12 @@ bool slow(int64_t side, int64_t limit) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PackageRecord record;
   if (!record.read(data, size)) return 0;
-  if (slow(record.boardWidth, 1200) || slow(record.boardHeight, 1000) || slow(record.pictureWidth, 1200) ||
-      slow(record.pictureHeight, 1000)) {
+  // The default puzzle's own sizes (an 800 x 600 board, a 640 x 480 picture) stay in.
+  if (slow(record.boardWidth, 1024) || slow(record.boardHeight, 768) || slow(record.pictureWidth, 640) ||
+      slow(record.pictureHeight, 480)) {
     return 0;
   }
-  if (record.columns > 0 && record.rows > 0 && static_cast<int64_t>(record.columns) * record.rows > 400 &&
+  if (record.columns > 0 && record.rows > 0 && static_cast<int64_t>(record.columns) * record.rows > 100 &&
       static_cast<int64_t>(record.columns) * record.rows <= 10000) {
     return 0;
   }

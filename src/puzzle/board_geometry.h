@@ -21,10 +21,11 @@ struct BoardGeometry {
 
   int32_t totalPieces() const { return columns * rows; }
 
-  // Centres the picture on the board, truncating toward zero.
+  // Centres the picture on the board, truncating toward zero. The difference is taken wide, so
+  // that sizes not yet checked (a package record's) cannot overflow it.
   void centrePicture() {
-    pictureLeft = (boardWidth - pictureWidth) / 2;
-    pictureTop = (boardHeight - pictureHeight) / 2;
+    pictureLeft = static_cast<int32_t>((static_cast<int64_t>(boardWidth) - pictureWidth) / 2);
+    pictureTop = static_cast<int32_t>((static_cast<int64_t>(boardHeight) - pictureHeight) / 2);
   }
 };
 

@@ -375,3 +375,28 @@ TEST_F(PieceTest, DeletingAHeadFreesALongChain) {
 }
 
 }  // namespace
+
+// The picture is centred with truncation toward zero, whatever sizes it is given before they
+// are checked.
+TEST(BoardGeometryTest, CentresThePictureWithoutOverflow) {
+  struct Case {
+    int32_t board, picture, offset;
+  };
+  const Case cases[] = {
+      {800, 640, 80},
+      {800, 801, 0},
+      {800, 803, -1},
+      {800, -2147483488, 1073742144},
+      {-2147483647, 2147483647, -2147483647},
+  };
+  for (const Case& c : cases) {
+    BoardGeometry g;
+    g.boardWidth = c.board;
+    g.pictureWidth = c.picture;
+    g.boardHeight = c.board;
+    g.pictureHeight = c.picture;
+    g.centrePicture();
+    EXPECT_EQ(g.pictureLeft, c.offset) << c.board << " " << c.picture;
+    EXPECT_EQ(g.pictureTop, c.offset) << c.board << " " << c.picture;
+  }
+}
