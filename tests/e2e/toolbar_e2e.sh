@@ -126,8 +126,8 @@ tb_click 9
 tb_wait_still assembled 15
 probe diff "$shots/joined.png" "$shots/assembled.png" $(tb_board) 2000 || e2e_fail "automatic assembly moved nothing"
 
-# --- Picture size: larger and smaller cuts of the same groups; the smallest picture
-# (586 x 384 after one step down from 640 x 480) disables "Decrease picture size".
+# --- Picture size: larger and smaller cuts of the same groups: 640 x 480, 768 x 576, 614 x 460
+# and 586 x 368, the smallest width, which disables "Decrease picture size".
 shrink_enabled=$(tb_button_shot 11)
 tb_click 10
 tb_wait_still grown_picture 15
@@ -139,8 +139,8 @@ tb_wait_still small_picture 15
 probe diff "$shots/back_picture.png" "$shots/small_picture.png" $(tb_board) 2000 || e2e_fail "the picture did not shrink"
 tb_images_differ "$shrink_enabled" "$(tb_button_shot 11)" || e2e_fail "the smallest picture left its button enabled"
 
-# --- Window size: 960 x 720 and back down in steps of a fifth, kept centred, the home
-# button at the right end.
+# --- Window size: 960 x 720 and back down in steps of a fifth to the picture plus 10, kept
+# centred, the home button at the right end.
 centre_x=$((CX + CW / 2))
 centre_y=$((CY + CH / 2))
 home_before=$(tb_button_shot home)
@@ -156,9 +156,16 @@ probe background "$shots/big_window.png" $(tb_board) 90 || e2e_fail "the grown b
 tb_click 13
 e2e_wait_for 10 "the window to shrink" tb_client_is "$win" 768 608
 tb_click 13
-e2e_wait_for 10 "the window to shrink to the picture" tb_client_is "$win" 650 522
+e2e_wait_for 10 "the window to shrink again" tb_client_is "$win" 614 492
+# The picture is 586 x 368 now: the board stops at the picture plus 10, and then stays.
+tb_click 13
+e2e_wait_for 10 "the window to shrink to the picture" tb_client_is "$win" 596 410
 tb_settle
 tb_images_same "$home_before" "$(tb_button_shot home)" || e2e_fail "the home button did not follow the window"
+tb_shot small_window
+tb_click 13
+tb_settle
+tb_client_is "$win" 596 410 || e2e_fail "the window shrank below the picture to ${CW}x${CH}"
 
 # --- Help, home link: the desktop's default action is asked for the help page and the web
 # address; the game goes on.
@@ -191,7 +198,8 @@ tb_click 1
 dialog=$(e2e_wait_window '^Save As$')
 e2e_activate "$dialog"
 xdotool key ctrl+a
-xdotool type --delay 20 "toolbar"
+# The chooser starts in the working folder; the name is typed with its folder.
+xdotool type --delay 20 "$E2E_GAME_DIR/toolbar"
 xdotool key Return
 e2e_wait_for 20 "the saved puzzle" test -s "$E2E_GAME_DIR/toolbar.pzk"
 e2e_wait_for 10 "the save chooser to close" tb_window_gone '^Save As$'
@@ -219,7 +227,7 @@ sleep 0.2
 xdotool click 1
 open=$(e2e_wait_window '^Open$')
 e2e_activate "$open"
-xdotool type --delay 20 "checks.bmp"
+xdotool type --delay 20 "$E2E_GAME_DIR/checks.bmp"
 xdotool key Return
 e2e_wait_for 10 "the bitmap chooser to close" tb_window_gone '^Open$'
 xdotool mousemove $((dx + 23)) $((dy + 56))
