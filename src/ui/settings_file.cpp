@@ -65,7 +65,9 @@ bool saveSettings(const Look& look) {
   record.buttonsColour = look.toolbar.buttonsColour();
   const std::vector<uint8_t> bytes = record.serialise();
   QSaveFile file(QString::fromLocal8Bit(settingsPath(look.programFolder).c_str()));
-  if (!file.open(QIODevice::WriteOnly)) return false;
+  // Unbuffered, so that a short write on a full disk is seen here: a buffered one is flushed at
+  // commit, which then takes the cut file for a whole one.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
   if (file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
       static_cast<qint64>(bytes.size())) {
     file.cancelWriting();

@@ -1,3 +1,9 @@
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -148,6 +154,31 @@ TEST_F(RecordsTest, AnUnwritableFolderLeavesTheTableInMemory) {
   table().OfferRecord(shell, GameWindow::kMain, 60, 6);
   EXPECT_EQ(table().count, 1);
   EXPECT_FALSE(table().SaveRecords());
+}
+
+TEST_F(RecordsTest, AFullDiskLeavesTheStoredTableAsItWas) {
+  table().LoadRecords();
+  table().OfferRecord(shell, GameWindow::kMain, 300, 42);
+  const std::vector<uint8_t> before = fileBytes();
+  ASSERT_EQ(before.size(), 3124u);
+
+  // A file size limit makes the disk look full after a thousand bytes of the new table.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    table().OfferRecord(shell, GameWindow::kMain, 100, 42);
+    _exit(table().count == 2 && !table().SaveRecords() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write should have failed";
+  EXPECT_EQ(fileBytes(), before);
+  for (const auto& entry : std::filesystem::directory_iterator(game->programDirectory))
+    EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
 }
 
 }  // namespace

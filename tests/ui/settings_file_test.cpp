@@ -1,7 +1,12 @@
 #include "ui/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <memory>
 
@@ -170,6 +175,29 @@ TEST_F(SettingsTest, EmptyPathIsOneZeroByteAndAnUnwritableFolderKeepsNothing) {
   EXPECT_FALSE(saveSettings(nowhere));
   loadSettings(nowhere);
   EXPECT_EQ(m_colour, 0xA514u);
+}
+
+TEST_F(SettingsTest, AFullDiskLeavesTheSavedFileAsItWas) {
+  ASSERT_TRUE(saveSettings(m_look));
+  const std::vector<uint8_t> before = readAll(file());
+
+  // A file size limit makes the disk look full ten bytes into the new file.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{10, 10};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    m_colour = 0x1234;
+    _exit(saveSettings(m_look) ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write should have failed";
+  EXPECT_EQ(readAll(file()), before);
+  EXPECT_EQ(QDir(m_dir.path()).entryList({"jigsaw.entry*"}, QDir::Files | QDir::Hidden),
+            QStringList{"jigsaw.entry"});
 }
 
 }  // namespace
