@@ -31,7 +31,9 @@ class ApplicationTest : public ::testing::Test {
     fs::remove(folder + RecordsTable::kFileName);
     fs::remove(folder + kSettingsFileName);
     app = std::make_unique<Application>();
-    if (!startsFailing) ASSERT_EQ(app->InitInstance(), 1);
+    if (!startsFailing) {
+      ASSERT_EQ(app->InitInstance(), 1);
+    }
   }
   void TearDown() override {
     app.reset();
