@@ -46,6 +46,7 @@ restore_line() {
     xdotool mousemove $((CX + 270)) $((CY + 73))
     sleep 0.2
     xdotool click 1
+    sleep 0.2
     for i in $(seq 1 "$down"); do xdotool key Down; done
     sleep 0.3
     tb_shot "chosen_$name"
