@@ -266,7 +266,7 @@ path="$E2E_GAME_DIR/checks.bmp"
   printf '\x90\x00\xff\x00'
 } >"$E2E_TMP/expected.entry"
 cmp "$E2E_TMP/expected.entry" "$E2E_GAME_DIR/jigsaw.entry" ||
-  e2e_fail "jigsaw.entry is not what was set: $(xxd "$E2E_GAME_DIR/jigsaw.entry")"
+  e2e_fail "jigsaw.entry is not what was set: $(od -An -tx1 "$E2E_GAME_DIR/jigsaw.entry")"
 
 e2e_close_game "$win"
 [ "$E2E_EXIT_CODE" -eq 0 ] || e2e_fail "the game exited with $E2E_EXIT_CODE: $(cat "$E2E_TMP/game.log")"
