@@ -2,8 +2,9 @@
 # Saved puzzles as a player meets them, on a virtual desktop: the first opening of the Restore
 # Puzzles dialog lists the example puzzles of the program's folder with the first one chosen;
 # each example restores and plays (the scene's picture moves, a piece follows the mouse, the
-# still picture assembles to the end); a puzzle saved through the toolbar comes back through
-# the dialog with the same board and clock after another puzzle was restored in between.
+# still picture assembles to the end); a file cut short is refused with the board kept; a
+# puzzle saved through the toolbar comes back through the dialog with the same board and clock
+# after another puzzle was restored in between.
 #   saves_e2e.sh <game executable> <e2e_probe executable> <folder of the example puzzles>
 GAME_EXE=$1
 PROBE=$2
@@ -75,6 +76,37 @@ tb_settle
 tb_shot dragged
 probe patch "$shots/harbour.png" "$px" "$py" "$shots/dragged.png" $((px + 60)) $((py + 45)) 6 ||
   e2e_fail "the dragged piece did not follow the mouse"
+
+# A puzzle file cut short previews from its head but does not restore: "Restore broking" once,
+# and the board stays as it was.
+head -c $(($(stat -c %s "$E2E_GAME_DIR/example-meadow.pzk") - 100)) "$E2E_GAME_DIR/example-meadow.pzk" \
+  >"$E2E_GAME_DIR/truncated.pzk"
+tb_click 0
+dialog=$(e2e_wait_window '^Restore Puzzles$')
+e2e_activate "$dialog"
+tb_client "$dialog"
+xdotool mousemove $((CX + 270)) $((CY + 73))
+sleep 0.2
+xdotool click 1
+sleep 0.2
+xdotool key End
+sleep 0.3
+tb_shot chosen_truncated
+tb_client "$win"
+xdotool key Return
+box=$(e2e_wait_window '^Vorel! Viduvu$')
+tb_shot broking
+e2e_activate "$box"
+xdotool key Return
+e2e_wait_for 10 "the Restore dialog to close" tb_window_gone '^Restore Puzzles$'
+sleep 0.5
+tb_window_gone '^Vorel! Viduvu$' || e2e_fail "\"Restore broking\" came more than once"
+e2e_activate "$win"
+tb_park
+tb_settle
+tb_shot broken
+probe same "$shots/dragged.png" "$shots/broken.png" $(tb_board) 0 || e2e_fail "a file cut short changed the board"
+rm "$E2E_GAME_DIR/truncated.pzk"
 
 # The scene puzzle: its picture moves inside the pieces.
 restore_line 2 pond
