@@ -22,6 +22,8 @@ mapfile -t examples < <(cd "$exe_dir" && ls example-*.pzk 2>/dev/null | sort)
 extras=$(cd "$exe_dir" && ls example-* 2>/dev/null | sed "s|^|$exe_dir/|" | tr '\n' ' ')
 E2E_EXTRA_FILES=$extras
 e2e_start_display
+# A failed run keeps its folder (screenshots, log, samples) for a look.
+trap 'status=$?; if [ $status -ne 0 ]; then E2E_KEEP=1; e2e_screenshot "$E2E_TMP/failed.png" || true; fi; e2e_cleanup' EXIT
 e2e_start_game "$GAME_EXE"
 game_pid=$E2E_GAME
 started=$SECONDS
@@ -44,7 +46,11 @@ visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 not_visible() { ! visible "$1"; }
 window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 # Toolbar buttons are 32 pixels wide from the left edge of the main window's client area.
-click_button() { xdotool mousemove --window "$win" $(($1 * 32 + 16)) 16 click 1; }
+click_button() {
+  xdotool mousemove --window "$win" $(($1 * 32 + 16)) 16
+  [ -n "${SOAK_HOVER:-}" ] && sleep 0.3
+  xdotool click 1
+}
 key() { xdotool key --window "$win" "$@"; }
 name_or_top_ten() { visible '^Enter you name$' || visible '^Vorel! Viduvu Top 10$'; }
 
@@ -52,42 +58,83 @@ name_or_top_ten() { visible '^Enter you name$' || visible '^Vorel! Viduvu Top 10
 # Top 10.
 finish_round() {
   e2e_wait_for 180 "the end of the assembly" name_or_top_ten
-  if visible '^Enter you name$'; then
+  local attempt i
+  for attempt in 1 2 3; do
+    visible '^Enter you name$' || break
     e2e_activate "$(window_of '^Enter you name$')"
-    sleep 0.2
+    sleep 0.3
     xdotool key ctrl+a
     xdotool type --delay 10 "Soak $1"
     xdotool key Return
-  fi
+    for ((i = 0; i < 50; i++)); do
+      not_visible '^Enter you name$' && break
+      sleep 0.1
+    done
+  done
   e2e_wait_for 20 "the Top 10" visible '^Vorel! Viduvu Top 10$'
-  sleep 0.3
-  e2e_activate "$(window_of '^Vorel! Viduvu Top 10$')"
-  xdotool key Escape
-  e2e_wait_for 20 "the Top 10 to close" not_visible '^Vorel! Viduvu Top 10$'
+  for attempt in 1 2 3; do
+    sleep 0.3
+    e2e_activate "$(window_of '^Vorel! Viduvu Top 10$')"
+    sleep 0.2
+    xdotool key Escape
+    for ((i = 0; i < 50; i++)); do
+      not_visible '^Vorel! Viduvu Top 10$' && break
+      sleep 0.1
+    done
+    not_visible '^Vorel! Viduvu Top 10$' && break
+  done
+  not_visible '^Vorel! Viduvu Top 10$' || e2e_fail "round $1: the Top 10 stays open"
   e2e_activate "$win"
 }
 
-# Restores example puzzle number $1 (0-based, in the order the dialog lists them): the first
-# file line is selected when the dialog opens; Down walks to the others.
-restore_example() {
-  click_button 0
-  e2e_wait_for 20 "the Restore Puzzles dialog" visible '^Restore Puzzles$'
-  local dialog
-  dialog=$(window_of '^Restore Puzzles$')
-  e2e_activate "$dialog"
-  sleep 0.3
-  # The first file line lies under "[..]"; a click there gives the list the focus.
-  xdotool mousemove --window "$dialog" 290 75 click 1
-  local i
-  for ((i = 0; i < $1; i++)); do
-    xdotool key Down
-    sleep 0.1
+# Waits until a window has stopped moving (the window manager places a new dialog after it
+# shows) and sets W_W and W_H to its size.
+settled_geometry() {
+  local before="" now i
+  for ((i = 0; i < 30; i++)); do
+    now=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' ')
+    [ -n "$now" ] && [ "$now" = "$before" ] && break
+    before=$now
+    sleep 0.2
   done
-  sleep 0.2
-  xdotool key Return
-  e2e_wait_for 20 "the Restore Puzzles dialog to close" not_visible '^Restore Puzzles$'
+  W_W=$(echo "$now" | sed -n 's/.*WIDTH=\([0-9]*\).*/\1/p')
+  W_H=$(echo "$now" | sed -n 's/.*HEIGHT=\([0-9]*\).*/\1/p')
+}
+
+# Restores example puzzle number $1 (0-based, in the order the dialog lists them) with the mouse
+# alone, so that no key can reach the drive list: a click on its line, then on "to Puzzle". The
+# dialog is laid out in dialog units (294 x 183): the list's top at 32, the button at 69, 157.
+restore_example() {
+  local attempt i dialog x y
+  for attempt in 1 2 3; do
+    visible '^Restore Puzzles$' || click_button 0
+    e2e_wait_for 20 "the Restore Puzzles dialog" visible '^Restore Puzzles$'
+    dialog=$(window_of '^Restore Puzzles$')
+    settled_geometry "$dialog"
+    # The file lines follow "[..]", 14 pixels each.
+    x=$((W_W * 190 / 294))
+    y=$((W_H * 32 / 183 + 2 + 14 * ($1 + 1) + 7))
+    xdotool mousemove --window "$dialog" "$x" "$y" click 1
+    sleep 0.5
+    xdotool mousemove --window "$dialog" $((W_W * 69 / 294)) $((W_H * 157 / 183)) click 1
+    for ((i = 0; i < 100; i++)); do
+      not_visible '^Restore Puzzles$' && break
+      sleep 0.1
+    done
+    not_visible '^Restore Puzzles$' && break
+    # A busy machine can swallow a click: look, and try again.
+    e2e_screenshot "$E2E_TMP/restore_stuck_${round}_$attempt.png"
+    echo "round $round: the Restore Puzzles dialog stayed open (attempt $attempt)" \
+      "pointer $(xdotool getmouselocation 2>&1), dialog $dialog ${W_W}x$W_H" >>"$log"
+    if [ -n "${SOAK_DEBUG:-}" ]; then
+      gdb -p "$game_pid" -batch -ex "print MessageWidget::s_capture" -ex "print *MessageWidget::s_capture" -ex "thread apply all bt" >"$E2E_TMP/stuck_${round}_$attempt.bt" 2>&1 || true
+    fi
+  done
+  visible '^Vorel! Viduvu$' && e2e_fail "round $round: restoring example $1 failed"
+  not_visible '^Restore Puzzles$' || e2e_fail "round $round: the Restore Puzzles dialog stays open"
   e2e_activate "$win"
   e2e_wait_for 20 "the restored puzzle's clock" bash -c "xdotool getwindowname $win | grep -q '^VOrel! Viduvu  time:'"
+  xdotool mousemove --window "$win" 5 100
 }
 
 # The playing part of a round: magnifier, sizes, sound and animation, then the assembly.

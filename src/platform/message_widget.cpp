@@ -1,5 +1,6 @@
 #include "platform/message_widget.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -100,6 +101,10 @@ void MessageWidget::stopTimer(uintptr_t id) {
 
 void MessageWidget::setCapture() {
   if (s_capture == this) return;
+  // A window under a modal dialog takes no capture: the grab would keep the pointer from the
+  // dialog. A pointer event queued before the dialog opened can still reach a widget there.
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (modal && modal != window()) return;
   MessageWidget* previous = s_capture;
   s_capture = this;
   if (previous) {

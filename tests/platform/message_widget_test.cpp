@@ -345,7 +345,18 @@ TEST_F(Windows, ModalDialogTakesTheCaptureFromAButton) {
   EXPECT_EQ(MessageWidget::capture(), nullptr);
   ASSERT_EQ(button->got.size(), 1u);
   EXPECT_EQ(button->got[0].kind, kMsgCaptureLost);
+  // While the dialog is up, the blocked button cannot take the capture back (a pointer move
+  // queued before the dialog opened reaches it only now), but a widget of the dialog can.
+  button->setCapture();
+  EXPECT_EQ(MessageWidget::capture(), nullptr);
+  auto* inDialog = new RecordingButton(&dialog, 4017);
+  inDialog->setCapture();
+  EXPECT_EQ(MessageWidget::capture(), inDialog);
+  MessageWidget::releaseCapture();
   dialog.hide();
+  button->setCapture();
+  EXPECT_EQ(MessageWidget::capture(), button);
+  MessageWidget::releaseCapture();
 }
 
 TEST_F(Windows, PopupMenuPostsTheChoiceAsACommand) {
