@@ -174,7 +174,7 @@ e2e_wait_for 10 "the help page to be opened" grep -q 'Viduvu.html$' "$E2E_OPENED
 grep -q '^file://.*/game/Vorel!%20Viduvu.html$' "$E2E_OPENED" || e2e_fail "help opened $(cat "$E2E_OPENED")"
 tb_click home
 e2e_wait_for 10 "the home link to be opened" grep -q '^http://' "$E2E_OPENED"
-grep -qx 'http://www.vorel-viduvu.example.org' "$E2E_OPENED" || e2e_fail "home opened $(cat "$E2E_OPENED")"
+grep -qx "http://${E2E_WEB_ADDRESS:-www.vorel-viduvu.example.org}" "$E2E_OPENED" || e2e_fail "home opened $(cat "$E2E_OPENED")"
 # With the launcher gone (where the desktop has none of its own), the help page fails without
 # a word and the home link says "Incorrect URL"; the game goes on.
 rm "$E2E_TMP/bin/xdg-open"
