@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/headless_shell.h"
 #include "game/magnifier.h"
+#include "game/memory_display.h"
 #include "game/play_flags.h"
 #include "platform/message.h"
 #include "puzzle/board_geometry.h"
@@ -25,61 +27,6 @@ namespace {
 
 constexpr int kBoardWidth = 800, kBoardHeight = 600;
 constexpr int kLensWidth = 300, kLensHeight = 364;
-
-class BenchShell final : public GameShell {
- public:
-  uint32_t TickCount() override { return tick += 66; }
-  LocalTime Now() override { return {}; }
-  void SetTitle(const std::string& text) override { title = text; }
-  void SetCursor(GameCursor) override {}
-  void PostKey(int) override {}
-  void PlayClick() override {}
-  void EnableButton(int, bool) override {}
-  void SetButtonDown(int, bool) override {}
-  void SetButtonColour(uint32_t) override {}
-  void SetHomeTooltip(const std::string&) override {}
-  void PictureOpened(GamePicture*) override {}
-  void ApplyBoardSize(int32_t, int32_t) override {}
-  bool LoadBackground(const std::string&) override { return false; }
-  const PixelBuffer* Background() override { return nullptr; }
-  std::unique_ptr<GamePicture> CreatePicture() override { return nullptr; }
-  std::vector<uint8_t> ProgramResource(const char*, int) override { return {}; }
-  std::string AskName(GameWindow, const std::string& name) override { return name; }
-  void ShowTopTen(GameWindow, RecordsTable&) override {}
-  bool OpenDocument(const std::string&, const std::string&) override { return false; }
-  uint32_t tick = 0;
-  std::string title;
-};
-
-// The display's operations over a plain buffer, the fill done as the display does it.
-class BenchDisplay final : public GameDisplay {
- public:
-  BenchDisplay() : m_storage(static_cast<size_t>(kBoardWidth) * kBoardHeight, 0) {
-    m_frame.pixels = reinterpret_cast<uint8_t*>(m_storage.data());
-    m_frame.width = kBoardWidth;
-    m_frame.height = kBoardHeight;
-    m_frame.pitch = 2 * kBoardWidth;
-  }
-  PixelBuffer* frameBuffer() override { return &m_frame; }
-  bool present() override { return true; }
-  void fillImage(PixelBuffer& image, Pixel16 value) override {
-    uint16_t* first = image.row16(0);
-    std::fill_n(first, image.width, value);
-    for (int y = 1; y < image.height; ++y)
-      std::memcpy(image.row16(y), first, static_cast<size_t>(image.width) * 2);
-  }
-  void copyImage(PixelBuffer& d, int x, int y, const PixelBuffer& s) override {
-    for (int r = 0; r < s.height; ++r)
-      std::memcpy(d.row16(y + r) + x, s.row16(r), static_cast<size_t>(s.width) * 2);
-  }
-  void darkenRect(int, int, int, int) override {}
-  void tileImage(PixelBuffer&, const PixelBuffer&) override {}
-  void scaleImage(PixelBuffer&, const PixelBuffer&) override {}
-
- private:
-  std::vector<uint16_t> m_storage;
-  PixelBuffer m_frame;
-};
 
 // A picture that writes one of two prepared frames on every draw, as a decoder would.
 class BenchPicture final : public GamePicture {
@@ -138,8 +85,8 @@ std::vector<uint8_t> lensImage() {
 }
 
 struct Scene {
-  BenchShell shell;
-  BenchDisplay display;
+  HeadlessShell shell{66};
+  MemoryDisplay display{kBoardWidth, kBoardHeight};
   Game game{shell, display};
   BenchPicture* picture = nullptr;
   std::vector<uint16_t> copy;

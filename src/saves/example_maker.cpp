@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/headless_shell.h"
+#include "game/memory_display.h"
 #include "game/play_flags.h"
 #include "platform/message.h"
 #include "puzzle/board_geometry.h"
@@ -18,77 +20,6 @@
 #include "saves/saves_prompts.h"
 
 namespace {
-
-// Time stands still and nothing is shown: the game only has to compose one frame.
-class ExampleShell final : public GameShell {
- public:
-  uint32_t TickCount() override { return 1000; }
-  LocalTime Now() override { return {}; }
-  void SetTitle(const std::string&) override {}
-  void SetCursor(GameCursor) override {}
-  void PostKey(int) override {}
-  void PlayClick() override {}
-  void EnableButton(int, bool) override {}
-  void SetButtonDown(int, bool) override {}
-  void SetButtonColour(uint32_t) override {}
-  void SetHomeTooltip(const std::string&) override {}
-  void PictureOpened(GamePicture*) override {}
-  void ApplyBoardSize(int32_t, int32_t) override {}
-  bool LoadBackground(const std::string&) override { return false; }
-  const PixelBuffer* Background() override { return nullptr; }
-  std::unique_ptr<GamePicture> CreatePicture() override { return std::make_unique<ExamplePicture>(); }
-  std::vector<uint8_t> ProgramResource(const char*, int) override { return {}; }
-  std::string AskName(GameWindow, const std::string& name) override { return name; }
-  void ShowTopTen(GameWindow, RecordsTable&) override {}
-  bool OpenDocument(const std::string&, const std::string&) override { return false; }
-};
-
-// A frame buffer in memory with the display's pixel operations.
-class ExampleDisplay final : public GameDisplay {
- public:
-  ExampleDisplay(int width, int height) : m_pixels(static_cast<size_t>(width) * height, 0) {
-    m_frame.pixels = reinterpret_cast<uint8_t*>(m_pixels.data());
-    m_frame.width = width;
-    m_frame.height = height;
-    m_frame.pitch = 2 * width;
-  }
-  PixelBuffer* frameBuffer() override { return &m_frame; }
-  bool present() override { return true; }
-  void fillImage(PixelBuffer& image, Pixel16 value) override {
-    for (int y = 0; y < image.height; ++y)
-      for (int x = 0; x < image.width; ++x)
-        image.row16(y)[x] = value;
-  }
-  void copyImage(PixelBuffer& to, int x, int y, const PixelBuffer& from) override {
-    for (int r = 0; r < from.height; ++r)
-      for (int c = 0; c < from.width; ++c) {
-        if (x + c >= 0 && x + c < to.width && y + r >= 0 && y + r < to.height)
-          to.row16(y + r)[x + c] = from.row16(r)[c];
-      }
-  }
-  void darkenRect(int x1, int y1, int x2, int y2) override {
-    for (int y = std::max(std::min(y1, y2), 0); y <= std::min(std::max(y1, y2), m_frame.height - 1); ++y)
-      for (int x = std::max(std::min(x1, x2), 0); x <= std::min(std::max(x1, x2), m_frame.width - 1); ++x)
-        m_frame.row16(y)[x] = darkenPixel(m_frame.row16(y)[x]);
-  }
-  void tileImage(PixelBuffer& to, const PixelBuffer& from) override {
-    if (from.width <= 0 || from.height <= 0) return;
-    for (int y = 0; y < to.height; ++y)
-      for (int x = 0; x < to.width; ++x)
-        to.row16(y)[x] = from.row16(y % from.height)[x % from.width];
-  }
-  void scaleImage(PixelBuffer& to, const PixelBuffer& from) override {
-    for (int y = 0; y < to.height; ++y)
-      for (int x = 0; x < to.width; ++x)
-        to.row16(y)[x] = from.row16(
-            static_cast<int>(static_cast<int64_t>(y) * from.height /
-                             to.height))[static_cast<int>(static_cast<int64_t>(x) * from.width / to.width)];
-  }
-
- private:
-  std::vector<uint16_t> m_pixels;
-  PixelBuffer m_frame;
-};
 
 class ExamplePrompts final : public SavesPrompts {
  public:
@@ -117,8 +48,10 @@ int main(int argc, char** argv) {
   boardGeometry = BoardGeometry{};
   playFlags = PlayFlags{};
   seedRandom(seed);
-  ExampleShell shell;
-  ExampleDisplay display(boardGeometry.boardWidth, boardGeometry.boardHeight);
+  // Time stands still and nothing is shown: the game only has to compose one frame.
+  HeadlessShell shell(0, 1000);
+  shell.makePicture = [] { return std::make_unique<ExamplePicture>(); };
+  MemoryDisplay display(boardGeometry.boardWidth, boardGeometry.boardHeight);
   Game game(shell, display);
   game.backgroundColour = 0x4A69;
   if (!game.SetGrid(columns, rows)) {
