@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "game/headless_shell.h"
 #include "game/lens_picture.h"
 #include "game/magnifier.h"
 #include "puzzle/pixel.h"
-#include "quiet_game_shell.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr int kWidth = 96, kHeight = 72;
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   const std::vector<uint8_t> image(data, data + size);
-  QuietShell shell;
+  HeadlessShell shell;
   Magnifier glass(shell);
   const bool loaded = glass.LoadLens(image, 0, 0);
   if (!loaded && (glass.lensWidth != 0 || glass.lensHeight != 0)) std::abort();

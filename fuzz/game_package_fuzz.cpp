@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/headless_shell.h"
 #include "game/package_record.h"
 #include "game/play_flags.h"
 #include "platform/message.h"
 #include "puzzle/board_geometry.h"
-#include "quiet_game_shell.h"
 
 namespace {
 
@@ -35,9 +35,9 @@ class StillPicture : public GamePicture {
 };
 
 // The frame buffer follows the board size the shell was given, as the real display does.
-class MemoryDisplay : public GameDisplay {
+class FollowingDisplay : public GameDisplay {
  public:
-  explicit MemoryDisplay(const QuietShell& shell) : m_shell(shell) {}
+  explicit FollowingDisplay(const HeadlessShell& shell) : m_shell(shell) {}
   PixelBuffer* frameBuffer() override {
     if (m_frame.width != m_shell.boardWidth || m_frame.height != m_shell.boardHeight) {
       m_storage.assign(
@@ -66,7 +66,7 @@ class MemoryDisplay : public GameDisplay {
   void scaleImage(PixelBuffer&, const PixelBuffer&) override {}
 
  private:
-  const QuietShell& m_shell;
+  const HeadlessShell& m_shell;
   std::vector<Pixel16> m_storage;
   PixelBuffer m_frame;
 };
@@ -96,9 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   boardGeometry = BoardGeometry{};
   playFlags = PlayFlags{};
-  QuietShell shell;
+  HeadlessShell shell(40);
+  shell.metrics = {1280, 1024, 4, 4, 20};
+  shell.boardWidth = boardGeometry.boardWidth;
+  shell.boardHeight = boardGeometry.boardHeight;
   shell.makePicture = [=] { return std::make_unique<StillPicture>(naturalWidth, naturalHeight); };
-  MemoryDisplay display(shell);
+  FollowingDisplay display(shell);
   Game game(shell, display);
   game.SetProgramDirectory("/nonexistent/");
   if (game.StartFromPackage(record) != 1) std::abort();
