@@ -10,6 +10,8 @@
 #   bench/soak.sh GAME_EXECUTABLE [MINUTES]     (20 minutes by default)
 # The example puzzles (example-*.pzk and their pictures) are taken from beside the executable,
 # where the build puts them. Not part of the test run: it takes as long as it is told to.
+# SOAK_SAMPLES_OUT=FILE keeps the samples (seconds, kB); SOAK_DEBUG=1 saves the game's stacks
+# (gdb) when a dialog stops answering. A failed run keeps its folder, with a screenshot.
 set -euo pipefail
 GAME_EXE=$(readlink -f "$1")
 MINUTES=${2:-20}
@@ -46,11 +48,7 @@ visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 not_visible() { ! visible "$1"; }
 window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 # Toolbar buttons are 32 pixels wide from the left edge of the main window's client area.
-click_button() {
-  xdotool mousemove --window "$win" $(($1 * 32 + 16)) 16
-  [ -n "${SOAK_HOVER:-}" ] && sleep 0.3
-  xdotool click 1
-}
+click_button() { xdotool mousemove --window "$win" $(($1 * 32 + 16)) 16 click 1; }
 key() { xdotool key --window "$win" "$@"; }
 name_or_top_ten() { visible '^Enter you name$' || visible '^Vorel! Viduvu Top 10$'; }
 
