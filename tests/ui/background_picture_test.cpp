@@ -36,16 +36,16 @@ class BitmapTest : public testing::Test {
 };
 
 // A picture of every depth, drawn from a colour index per pixel (top-down coordinates).
-BmpSpec depthSpec(uint16_t bits, int width, int height, bool topDown, uint32_t entries,
-                  const std::function<uint32_t(int, int)>& index) {
-  BmpSpec spec;
-  spec.width = width;
-  spec.height = topDown ? -height : height;
-  spec.bits = bits;
+BmpLayout depthLayout(uint16_t bits, int width, int height, bool topDown, uint32_t entries,
+                      const std::function<uint32_t(int, int)>& index) {
+  BmpLayout layout;
+  layout.width = width;
+  layout.height = topDown ? -height : height;
+  layout.bits = bits;
   if (bits != 24) {
-    spec.coloursUsed = bits == 1 ? 0 : entries;
+    layout.coloursUsed = bits == 1 ? 0 : entries;
     for (uint32_t i = 0; i < entries; ++i)
-      spec.palette.push_back(0x00102030u * (i + 1) ^ (i << 18));
+      layout.palette.push_back(0x00102030u * (i + 1) ^ (i << 18));
   }
   for (int stored = 0; stored < height; ++stored) {
     const int y = topDown ? stored : height - 1 - stored;
@@ -68,9 +68,9 @@ BmpSpec depthSpec(uint16_t bits, int width, int height, bool topDown, uint32_t e
           row[3 * x + 2] = static_cast<uint8_t>(v >> 16);
       }
     }
-    spec.rows.push_back(row);
+    layout.rows.push_back(row);
   }
-  return spec;
+  return layout;
 }
 
 TEST_F(BitmapTest, EveryDepthInBothRowOrdersBecomesTheSamePixels) {
@@ -88,8 +88,8 @@ TEST_F(BitmapTest, EveryDepthInBothRowOrdersBecomesTheSamePixels) {
         if (c.bits == 24) return 0x00F0A000u + static_cast<uint32_t>(x * 40 + y * 9);
         return static_cast<uint32_t>(x * 3 + y) % c.entries;
       };
-      const BmpSpec spec = depthSpec(c.bits, c.width, height, topDown, c.entries, index);
-      const std::string path = write("d.bmp", makeBmp(spec));
+      const BmpLayout layout = depthLayout(c.bits, c.width, height, topDown, c.entries, index);
+      const std::string path = write("d.bmp", makeBmp(layout));
       BackgroundPicture picture;
       ASSERT_TRUE(picture.load(path)) << c.bits << " bits, width " << c.width;
       EXPECT_EQ(picture.width(), c.width);
@@ -99,7 +99,7 @@ TEST_F(BitmapTest, EveryDepthInBothRowOrdersBecomesTheSamePixels) {
       for (int y = 0; y < height; ++y) {
         for (int x = 0; x < c.width; ++x) {
           const uint32_t v = index(x, y);
-          const Pixel16 expected = fromRgb(c.bits == 24 ? v : spec.palette[v]);
+          const Pixel16 expected = fromRgb(c.bits == 24 ? v : layout.palette[v]);
           ASSERT_EQ(at(picture, x, y), expected)
               << c.bits << " bits " << x << "," << y << " top-down " << topDown;
         }
@@ -123,11 +123,11 @@ TEST_F(BitmapTest, ReadsTheBitmapsQtWrites) {
 }
 
 TEST_F(BitmapTest, MalformedBitmapsAreRefusedAndDropThePreviousOne) {
-  const BmpSpec good =
-      depthSpec(8, 6, 3, false, 4, [](int x, int y) { return static_cast<uint32_t>(x + y) % 4; });
+  const BmpLayout good =
+      depthLayout(8, 6, 3, false, 4, [](int x, int y) { return static_cast<uint32_t>(x + y) % 4; });
   const std::vector<uint8_t> goodBytes = makeBmp(good);
-  auto with = [&](const std::function<void(BmpSpec&)>& change) {
-    BmpSpec s = good;
+  auto with = [&](const std::function<void(BmpLayout&)>& change) {
+    BmpLayout s = good;
     change(s);
     return makeBmp(s);
   };
@@ -139,25 +139,25 @@ TEST_F(BitmapTest, MalformedBitmapsAreRefusedAndDropThePreviousOne) {
     std::vector<uint8_t> bytes;
   };
   const Case cases[] = {
-      {"core header", with([](BmpSpec& s) { s.headerSize = 12; })},
-      {"version 4 header", with([](BmpSpec& s) { s.headerSize = 108; })},
-      {"version 5 header", with([](BmpSpec& s) { s.headerSize = 124; })},
-      {"run-length packed", with([](BmpSpec& s) { s.compression = 1; })},
-      {"bit fields", with([](BmpSpec& s) { s.compression = 3; })},
-      {"16 bits", with([](BmpSpec& s) { s.bits = 16; })},
-      {"32 bits", with([](BmpSpec& s) { s.bits = 32; })},
-      {"2 bits", with([](BmpSpec& s) { s.bits = 2; })},
-      {"zero width", with([](BmpSpec& s) { s.width = 0; })},
-      {"negative width", with([](BmpSpec& s) { s.width = -6; })},
-      {"zero height", with([](BmpSpec& s) { s.height = 0; })},
-      {"more colours than 8 bits index", with([](BmpSpec& s) { s.coloursUsed = 300; })},
-      {"more colours than 4 bits index", with([](BmpSpec& s) {
+      {"core header", with([](BmpLayout& s) { s.headerSize = 12; })},
+      {"version 4 header", with([](BmpLayout& s) { s.headerSize = 108; })},
+      {"version 5 header", with([](BmpLayout& s) { s.headerSize = 124; })},
+      {"run-length packed", with([](BmpLayout& s) { s.compression = 1; })},
+      {"bit fields", with([](BmpLayout& s) { s.compression = 3; })},
+      {"16 bits", with([](BmpLayout& s) { s.bits = 16; })},
+      {"32 bits", with([](BmpLayout& s) { s.bits = 32; })},
+      {"2 bits", with([](BmpLayout& s) { s.bits = 2; })},
+      {"zero width", with([](BmpLayout& s) { s.width = 0; })},
+      {"negative width", with([](BmpLayout& s) { s.width = -6; })},
+      {"zero height", with([](BmpLayout& s) { s.height = 0; })},
+      {"more colours than 8 bits index", with([](BmpLayout& s) { s.coloursUsed = 300; })},
+      {"more colours than 4 bits index", with([](BmpLayout& s) {
          s.bits = 4;
          s.coloursUsed = 17;
        })},
-      {"rows far past the end", with([](BmpSpec& s) { s.height = 1000000; })},
-      {"huge width", with([](BmpSpec& s) { s.width = 0x7FFFFFFF; })},
-      {"pixel data after the end", with([](BmpSpec& s) { s.dataOffset = 0xFFFFFFF0; })},
+      {"rows far past the end", with([](BmpLayout& s) { s.height = 1000000; })},
+      {"huge width", with([](BmpLayout& s) { s.width = 0x7FFFFFFF; })},
+      {"pixel data after the end", with([](BmpLayout& s) { s.dataOffset = 0xFFFFFFF0; })},
       {"empty", {}},
       {"inside the file header", cut(10)},
       {"inside the information header", cut(40)},
@@ -179,10 +179,10 @@ TEST_F(BitmapTest, MalformedBitmapsAreRefusedAndDropThePreviousOne) {
 
 TEST_F(BitmapTest, BackgroundIsStretchedTiledOrSolid) {
   // Every pixel of the 100 x 50 bitmap is different, so each sampled position can be told.
-  BmpSpec spec;
-  spec.width = 100;
-  spec.height = 50;
-  spec.bits = 24;
+  BmpLayout layout;
+  layout.width = 100;
+  layout.height = 50;
+  layout.bits = 24;
   auto value = [](int x, int y) { return static_cast<Pixel16>(y * 100 + x + 1); };
   for (int stored = 0; stored < 50; ++stored) {
     std::vector<uint8_t> row;
@@ -191,10 +191,10 @@ TEST_F(BitmapTest, BackgroundIsStretchedTiledOrSolid) {
       row.insert(row.end(), {static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8),
                              static_cast<uint8_t>(rgb >> 16)});
     }
-    spec.rows.push_back(row);
+    layout.rows.push_back(row);
   }
   BackgroundPicture picture;
-  ASSERT_TRUE(picture.load(write("fon.bmp", makeBmp(spec))));
+  ASSERT_TRUE(picture.load(write("fon.bmp", makeBmp(layout))));
   ASSERT_EQ(at(picture, 99, 49), value(99, 49));
 
   Display display;

@@ -38,11 +38,11 @@ class ColourDialogTest : public testing::Test {
     m_strip.reset();
   }
   std::string writeBitmap(const std::string& name, uint8_t blue, uint8_t green, uint8_t red) {
-    BmpSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.rows.assign(2, {blue, green, red, blue, green, red, blue, green, red});
-    const std::vector<uint8_t> bytes = makeBmp(spec);
+    BmpLayout layout;
+    layout.width = 3;
+    layout.height = 2;
+    layout.rows.assign(2, {blue, green, red, blue, green, red, blue, green, red});
+    const std::vector<uint8_t> bytes = makeBmp(layout);
     const std::string path = folderOf(m_dir) + name;
     QFile f(QString::fromStdString(path));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));

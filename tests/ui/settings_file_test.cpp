@@ -128,12 +128,12 @@ TEST_F(SettingsTest, FileCutAnywhereOrDamagedIsRewrittenFromTheCurrentValues) {
 }
 
 TEST_F(SettingsTest, SavedBitmapLoadsAndADeletedOneFallsBackToTheColour) {
-  BmpSpec spec;
-  spec.width = 4;
-  spec.height = 2;
-  spec.rows.assign(2, std::vector<uint8_t>(12, 0xFF));
+  BmpLayout layout;
+  layout.width = 4;
+  layout.height = 2;
+  layout.rows.assign(2, std::vector<uint8_t>(12, 0xFF));
   const std::string bitmap = folderOf(m_dir) + "mine.bmp";
-  writeAll(bitmap, makeBmp(spec));
+  writeAll(bitmap, makeBmp(layout));
   m_colour = 0x001F;
   m_solid = 0;
   m_background.load(bitmap);
