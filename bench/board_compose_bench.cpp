@@ -17,6 +17,8 @@
 #include "puzzle/puzzle_cutter.h"
 #include "puzzle/random.h"
 
+#include "best_times.h"
+
 namespace {
 
 struct Layout {
@@ -132,22 +134,6 @@ void runBuildMasks(benchmark::State& state, const Layout* layout) {
     benchmark::ClobberMemory();
   }
 }
-
-// Keeps the fastest repetition of every benchmark, in seconds per iteration: the machine is
-// shared, and the minimum is the figure least disturbed by others.
-class BestTimes : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      auto [it, inserted] = best.emplace(run.run_name.function_name, seconds);
-      if (!inserted) it->second = std::min(it->second, seconds);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> best;
-};
 
 void printRatio(const BestTimes& times, const std::string& label, const std::string& subject,
                 const std::string& floorName, const char* unit) {

@@ -15,6 +15,8 @@
 #include "platform/display.h"
 #include "platform/play_area.h"
 
+#include "best_times.h"
+
 namespace {
 
 struct Size {
@@ -152,19 +154,6 @@ void presentPlayArea(benchmark::State& state, Size s) {
 }
 
 // Keeps each benchmark's time per iteration, so that the ratios can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,14 +172,14 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("present_play_area/" + n).c_str(), presentPlayArea, s);
   }
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  BestTimes reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   std::printf("\nratio to memcpy of the same bytes (present target: within 4 x)\n");
-  for (const auto& [name, seconds] : reporter.times) {
+  for (const auto& [name, seconds] : reporter.best) {
     const std::string size = name.substr(name.find('/') + 1);
-    const auto floor = reporter.times.find("memcpy/" + size);
-    if (floor == reporter.times.end() || name.rfind("memcpy/", 0) == 0) continue;
+    const auto floor = reporter.best.find("memcpy/" + size);
+    if (floor == reporter.best.end() || name.rfind("memcpy/", 0) == 0) continue;
     std::printf("  %-40s %8.1f us  %6.2f x\n", name.c_str(), seconds * 1e6, seconds / floor->second);
   }
   benchmark::Shutdown();

@@ -23,6 +23,8 @@
 #include "puzzle/board_geometry.h"
 #include "puzzle/random.h"
 
+#include "best_times.h"
+
 namespace {
 
 constexpr int kBoardWidth = 800, kBoardHeight = 600;
@@ -153,22 +155,6 @@ void runLens(benchmark::State& state, int zoom) {
     benchmark::ClobberMemory();
   }
 }
-
-// Keeps the fastest repetition of every benchmark, in seconds per iteration: the machine is
-// shared, and the minimum is the figure least disturbed by others.
-class BestTimes : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      auto [it, inserted] = best.emplace(run.run_name.function_name, seconds);
-      if (!inserted) it->second = std::min(it->second, seconds);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> best;
-};
 
 void printRatio(const BestTimes& times, const std::string& subject, const std::string& floorName) {
   const auto s = times.best.find(subject);

@@ -13,6 +13,8 @@
 #include "media/scene_archive.h"
 #include "sprite_records.h"
 
+#include "best_times.h"
+
 namespace {
 
 constexpr int kWidth = 640;
@@ -89,27 +91,14 @@ void BM_SceneTick(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneTick);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (!run.error_occurred && run.iterations > 0) {
-        seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-      }
-    }
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  BestTimes reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double floor = reporter.seconds["BM_MemcpyFrame"];
-  const double tick = reporter.seconds["BM_SceneTick"];
+  const double floor = reporter.seconds("BM_MemcpyFrame");
+  const double tick = reporter.seconds("BM_SceneTick");
   if (floor > 0 && tick > 0) {
     std::printf(
         "\nscene tick (640 x 480, %d animated sprites): %.1f us, %.2f x memcpy of the frame (%.1f us)\n",

@@ -19,6 +19,8 @@ extern "C" {
 #include "media/avi_source.h"
 #include "media/video_sound.h"
 
+#include "best_times.h"
+
 namespace {
 
 constexpr int kFrames = 60;
@@ -132,27 +134,14 @@ void BM_VideoTick(benchmark::State& state) {
 }
 BENCHMARK(BM_VideoTick)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (!run.error_occurred && run.iterations > 0) {
-        seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-      }
-    }
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  BestTimes reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double floor = reporter.seconds["BM_FfmpegDecode"];
-  const double tick = reporter.seconds["BM_VideoTick"];
+  const double floor = reporter.seconds("BM_FfmpegDecode");
+  const double tick = reporter.seconds("BM_VideoTick");
   if (floor > 0 && tick > 0) {
     std::printf("\nvideo tick (640 x 480 MJPEG with sound): %.3f ms, %.2f x FFmpeg's own decode (%.3f ms)\n",
                 tick * 1e3, tick / floor, floor * 1e3);

@@ -10,6 +10,8 @@
 
 #include "platform/sound_mixer.h"
 
+#include "best_times.h"
+
 namespace {
 
 constexpr int kRate = 44100;
@@ -61,19 +63,6 @@ void memcpyOneSecond(benchmark::State& state) {
   }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 BENCHMARK(memcpyOneSecond);
@@ -81,10 +70,10 @@ BENCHMARK(mixOneSecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  BestTimes reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double mix = reporter.times["mixOneSecond"];
-  const double floor = reporter.times["memcpyOneSecond"];
+  const double mix = reporter.seconds("mixOneSecond");
+  const double floor = reporter.seconds("memcpyOneSecond");
   if (mix > 0 && floor > 0) {
     std::printf(
         "\nmixing 1 s of output with 8 buffers: %.3f %% of real time (target under 1 %%), %.1f x memcpy\n",

@@ -16,6 +16,8 @@
 #include "block_packer.h"
 #include "sprite_records.h"
 
+#include "best_times.h"
+
 namespace {
 
 struct Data {
@@ -126,24 +128,14 @@ BENCHMARK(BM_UnpackLzh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnpackLzss)->Unit(benchmark::kMillisecond);
 
 // Keeps the time per iteration of every run beside the usual console output.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  BestTimes reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const Data& d = data();
-  auto time = [&](const char* name) { return reporter.seconds.count(name) ? reporter.seconds[name] : 0.0; };
+  auto time = [&](const char* name) { return reporter.seconds(name); };
   const double memcpyTime = time("BM_Memcpy");
   const double inflateTime = time("BM_Inflate");
   std::printf("\n%zu bytes unpacked per run\n", d.plain.size());
