@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/frame_painter.h"
 #include "platform/play_area.h"
 
 #include "best_times.h"
@@ -123,17 +124,23 @@ void presentIndexed(benchmark::State& state, Size s) {
   }
 }
 
-// Qt's paint of the RGB16 view onto a backing store image.
-void presentPaint(benchmark::State& state, Size s) {
+// The play area's paint of the RGB16 view onto a 32-bit backing store image; with qtDraw, Qt's
+// own drawImage of it instead, for comparison.
+void presentPaint(benchmark::State& state, Size s, bool qtDraw) {
   NullTarget target(32);
   Display display;
   display.init(&target, s.width, s.height);
   fillNoise(display.frameBuffer());
   const QImage view = Display::imageView(*display.frameBuffer());
   QImage store(s.width, s.height, QImage::Format_ARGB32_Premultiplied);
+  const QRegion whole(view.rect());
   for (auto _ : state) {
     QPainter painter(&store);
-    painter.drawImage(0, 0, view);
+    if (qtDraw) {
+      painter.drawImage(0, 0, view);
+    } else {
+      paintFrame(painter, view, whole);
+    }
     painter.end();
     benchmark::ClobberMemory();
   }
@@ -168,7 +175,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("tileImage/" + n).c_str(), tile, s);
     benchmark::RegisterBenchmark(("scaleImage_from_640x480/" + n).c_str(), scale, s);
     benchmark::RegisterBenchmark(("present_8bit_conversion/" + n).c_str(), presentIndexed, s);
-    benchmark::RegisterBenchmark(("present_qt_paint/" + n).c_str(), presentPaint, s);
+    benchmark::RegisterBenchmark(("present_qt_paint/" + n).c_str(), presentPaint, s, false);
+    benchmark::RegisterBenchmark(("qt_drawImage_reference/" + n).c_str(), presentPaint, s, true);
     benchmark::RegisterBenchmark(("present_play_area/" + n).c_str(), presentPlayArea, s);
   }
   benchmark::Initialize(&argc, argv);

@@ -1,7 +1,10 @@
 #include "platform/play_area.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+
+#include "platform/frame_painter.h"
 
 PlayArea::PlayArea(QWidget* parent) : MessageWidget(parent, kControlId) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -32,14 +35,14 @@ void PlayArea::forgetFrame() {
   m_frame = QImage();
 }
 
-void PlayArea::paintEvent(QPaintEvent*) {
+void PlayArea::paintEvent(QPaintEvent* event) {
   PaintScope scope;
   {
     QPainter painter(this);
     if (m_frame.isNull()) {
       painter.fillRect(rect(), Qt::black);
     } else {
-      painter.drawImage(0, 0, m_frame);
+      paintFrame(painter, m_frame, event->region());
     }
   }
   if (!m_presenting) dispatch(Message{kMsgPaint, 0, 0});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QTest>
@@ -275,6 +276,14 @@ TEST_F(Windows, PlayAreaShowsThePresentedFrame) {
   EXPECT_EQ(shown.pixelColor(0, 0), QColor(255, 0, 0));
   EXPECT_EQ(shown.pixelColor(199, 99), QColor(255, 0, 0));
   EXPECT_EQ(shown.pixelColor(101, 50), QColor(0, 0, 255));
+  // The window's own surface holds the frame at the play area's place, the strip above intact.
+  const auto* surface = dynamic_cast<QImage*>(main->backingStore()->paintDevice());
+  ASSERT_NE(surface, nullptr);
+  const int top = ToolbarStrip::kHeight;
+  EXPECT_EQ(surface->pixelColor(101, top + 50), QColor(0, 0, 255));
+  EXPECT_EQ(surface->pixelColor(0, top), QColor(255, 0, 0));
+  EXPECT_EQ(surface->pixelColor(199, top + 99), QColor(255, 0, 0));
+  EXPECT_NE(surface->pixelColor(0, top - 1), QColor(255, 0, 0));
 
   area->setScreenDepth(8);
   display.resize(area, 120, 80);
