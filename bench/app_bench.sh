@@ -1,5 +1,5 @@
 #!/bin/bash
-# The whole program on a virtual X display (Xvfb with openbox):
+# The whole program on a virtual desktop (Xvfb, openbox and a session bus):
 #  1. start-up to the first frame the game presents, against a bare Qt window of the same size
 #     started the same way (median of several runs each, interleaved; target within 3 x);
 #  2. the game's CPU time over 20 seconds of play of the default video, against FFmpeg decoding
@@ -9,10 +9,12 @@ build=$(cd "${1:-build}" && pwd)
 source "$(dirname "$0")/../tests/e2e/e2e_lib.sh"
 e2e_require_tools
 command -v ffmpeg >/dev/null || { echo "SKIP: ffmpeg is not installed"; exit 77; }
+command -v dbus-daemon >/dev/null || { echo "SKIP: dbus-daemon is not installed"; exit 77; }
 for f in vorel-viduvu bench/app_bare_window bench/app_first_frame_probe content/work/harbour.avi; do
   [ -e "$build/$f" ] || e2e_fail "$build/$f is missing: build the targets vorel-viduvu, app_bare_window and app_first_frame_probe"
 done
 e2e_start_display
+e2e_start_session_bus
 export SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb VV_SEED=12345 XDG_RUNTIME_DIR=$E2E_TMP
 game_dir=$E2E_TMP/game
 mkdir -p "$game_dir"

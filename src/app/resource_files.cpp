@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -32,6 +35,59 @@ void setName(uint8_t* field, int fieldSize, const std::string& name) {
 
 }  // namespace
 
+// Files written ahead of their Extract, with the thread that writes them. Destroyed at exit
+// when nothing claimed them: the thread is waited for, then the files deleted.
+struct ResourceFiles::AheadWork {
+  std::string folder;
+  ResourceFiles files;
+  int outcome = 0;
+  std::thread thread;
+
+  ~AheadWork() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
+namespace {
+
+std::mutex aheadMutex;
+
+}  // namespace
+
+std::unique_ptr<ResourceFiles::AheadWork>& ResourceFiles::aheadWork() {
+  static std::unique_ptr<AheadWork> work;
+  return work;
+}
+
+void ResourceFiles::ExtractAhead(const std::string& folder, ResourceLookup resources) {
+  auto work = std::make_unique<AheadWork>();
+  work->folder = folder;
+  AheadWork* raw = work.get();
+  work->thread = std::thread([raw, resources = std::move(resources)] {
+    raw->outcome = static_cast<int>(raw->files.WriteFiles(raw->folder, resources));
+  });
+  std::unique_ptr<AheadWork> earlier;
+  const std::lock_guard<std::mutex> lock(aheadMutex);
+  earlier = std::move(aheadWork());
+  aheadWork() = std::move(work);
+}
+
+bool ResourceFiles::TakeAheadWork(const std::string& folder, Outcome& outcome) {
+  std::unique_ptr<AheadWork> work;
+  {
+    const std::lock_guard<std::mutex> lock(aheadMutex);
+    if (!aheadWork() || aheadWork()->folder != folder) return false;
+    work = std::move(aheadWork());
+  }
+  work->thread.join();
+  outcome = static_cast<Outcome>(work->outcome);
+  std::memcpy(record, work->files.record, sizeof record);
+  m_folder = work->files.m_folder;
+  extracted = work->files.extracted;
+  work->files.extracted = 0;  // the files are ours to delete now
+  return true;
+}
+
 ResourceFiles::~ResourceFiles() {
   DeleteExtracted();
 }
@@ -57,9 +113,35 @@ std::string ResourceFiles::backgroundFileName() const {
 
 int ResourceFiles::Extract(const std::string& folder, const ResourceLookup& resources,
                            const MessageBox& messageBox) {
+  Outcome outcome;
+  if (!TakeAheadWork(folder, outcome)) outcome = WriteFiles(folder, resources);
+  const std::string mediaPath = m_folder + mediaFileName();
+  const std::string backgroundPath = m_folder + backgroundFileName();
+  switch (outcome) {
+    case Outcome::kWritten:
+      return 1;
+    case Outcome::kNoPackage:
+      return 0;
+    case Outcome::kMediaNotWritable:
+      messageBox(mediaPath + " not writeble", "error");
+      return 0;
+    case Outcome::kMediaShort:
+      messageBox(mediaPath + " write error!", "error");
+      return 0;
+    case Outcome::kBackgroundNotWritable:
+      messageBox(backgroundPath + " not writeble", "error");
+      return 0;
+    case Outcome::kBackgroundShort:
+      messageBox(backgroundPath + " write error!", "error");
+      return 0;
+  }
+  return 0;
+}
+
+ResourceFiles::Outcome ResourceFiles::WriteFiles(const std::string& folder, const ResourceLookup& resources) {
   namespace o = package_offsets;
   const QByteArray package = resources("JIGSAW", 175);
-  if (package.size() < kPackageRecordSize) return 0;
+  if (package.size() < kPackageRecordSize) return Outcome::kNoPackage;
   std::memcpy(record, package.constData(), kPackageRecordSize);
   m_folder = folder;
 
@@ -86,14 +168,10 @@ int ResourceFiles::Extract(const std::string& folder, const ResourceLookup& reso
   uint64_t mediaAvailable;
   uint64_t mediaSize = slice(o::kMediaSize, o::kMediaOffset, &mediaData, &mediaAvailable);
   int result = writeWhole(mediaPath, mediaData, mediaAvailable, mediaSize);
-  if (result == 0) {
-    messageBox(mediaPath + " not writeble", "error");
-    return 0;
-  }
+  if (result == 0) return Outcome::kMediaNotWritable;
   if (result == 1) {
     unlink(mediaPath.c_str());
-    messageBox(mediaPath + " write error!", "error");
-    return 0;
+    return Outcome::kMediaShort;
   }
 
   const std::string backgroundPath = folder + backgroundFileName();
@@ -102,21 +180,17 @@ int ResourceFiles::Extract(const std::string& folder, const ResourceLookup& reso
   uint64_t backgroundSize =
       slice(o::kBackgroundSize, o::kBackgroundOffset, &backgroundData, &backgroundAvailable);
   result = writeWhole(backgroundPath, backgroundData, backgroundAvailable, backgroundSize);
-  if (result == 0) {
-    messageBox(backgroundPath + " not writeble", "error");
-    return 0;
-  }
+  if (result == 0) return Outcome::kBackgroundNotWritable;
   if (result == 1) {
     unlink(backgroundPath.c_str());
     unlink(mediaPath.c_str());
-    messageBox(backgroundPath + " write error!", "error");
-    return 0;
+    return Outcome::kBackgroundShort;
   }
 
   writeUnchecked(folder + kHelpFile, resources("HELP", 171));
   writeUnchecked(folder + kSkinFile, resources("KX73BUT", 190));
   extracted = 1;
-  return 1;
+  return Outcome::kWritten;
 }
 
 void ResourceFiles::DeleteExtracted() {

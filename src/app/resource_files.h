@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <QByteArray>
@@ -55,6 +56,12 @@ class ResourceFiles {
   // ends in "/" or is empty). 1 on success; 0 after the message boxes of a failure.
   int Extract(const std::string& folder, const ResourceLookup& resources, const MessageBox& messageBox);
 
+  // Starts the writing of Extract on a worker thread, so that the megabytes of the media go to
+  // disk while the program connects to the display. The next Extract for the same folder waits
+  // for that work and reports its outcome as if it had done it. Work that no Extract claims is
+  // finished at exit, and its files deleted then.
+  static void ExtractAhead(const std::string& folder, ResourceLookup resources);
+
   // Deletes the extracted files now (the destructor does it otherwise); safe to call twice.
   void DeleteExtracted();
 
@@ -73,5 +80,23 @@ class ResourceFiles {
   static constexpr const char* kBackgroundTempName = "~~~tmp_bmp.bmp";
 
  private:
+  struct AheadWork;
+  static std::unique_ptr<AheadWork>& aheadWork();
+
+  // How writing the files went; every outcome but kWritten is a failure with its own message.
+  enum class Outcome {
+    kWritten,
+    kNoPackage,
+    kMediaNotWritable,
+    kMediaShort,
+    kBackgroundNotWritable,
+    kBackgroundShort
+  };
+
+  Outcome WriteFiles(const std::string& folder, const ResourceLookup& resources);
+  // The outcome of work started by ExtractAhead for folder, its record and files taken over;
+  // false when there is none.
+  bool TakeAheadWork(const std::string& folder, Outcome& outcome);
+
   std::string m_folder;
 };

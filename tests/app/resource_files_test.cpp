@@ -39,7 +39,9 @@ std::string readFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-struct Fixture : ::testing::Test {
+// Every case runs twice: written by Extract itself, and written ahead on the worker thread and
+// claimed by Extract, which must come to the same files and the same messages.
+struct Fixture : ::testing::TestWithParam<bool> {
   fs::path folder;
   std::map<std::string, QByteArray> resources;
   std::vector<std::string> boxes;
@@ -56,15 +58,19 @@ struct Fixture : ::testing::Test {
     chmod(folder.c_str(), 0755);
     fs::remove_all(folder);
   }
-  int extract(ResourceFiles& files) {
-    return files.Extract(
-        folder.string() + "/",
-        [&](const char* type, int id) { return resources[std::string(type) + std::to_string(id)]; },
-        [&](const std::string& text, const std::string& caption) { boxes.push_back(caption + ": " + text); });
+  ResourceFiles::ResourceLookup lookup() {
+    return [this](const char* type, int id) { return resources[std::string(type) + std::to_string(id)]; };
   }
+  int extract(ResourceFiles& files, const std::string& into) {
+    if (GetParam()) ResourceFiles::ExtractAhead(into, lookup());
+    return files.Extract(into, lookup(), [&](const std::string& text, const std::string& caption) {
+      boxes.push_back(caption + ": " + text);
+    });
+  }
+  int extract(ResourceFiles& files) { return extract(files, folder.string() + "/"); }
 };
 
-TEST_F(Fixture, WritesEveryFileAndDeletesExactlyThoseAtExit) {
+TEST_P(Fixture, WritesEveryFileAndDeletesExactlyThoseAtExit) {
   resources["JIGSAW175"] = package("movie.avi", "MEDIA-BYTES", "");
   fs::path stranger = folder / "jigsaw.entry";
   std::ofstream(stranger) << "kept";
@@ -87,7 +93,7 @@ TEST_F(Fixture, WritesEveryFileAndDeletesExactlyThoseAtExit) {
   EXPECT_EQ(left, std::vector<std::string>{"jigsaw.entry"});
 }
 
-TEST_F(Fixture, ShortOrMissingPackageFailsSilently) {
+TEST_P(Fixture, ShortOrMissingPackageFailsSilently) {
   for (int size : {0, 1, kPackageRecordSize - 1}) {
     resources["JIGSAW175"] = QByteArray(size, '\0');
     ResourceFiles files;
@@ -98,7 +104,7 @@ TEST_F(Fixture, ShortOrMissingPackageFailsSilently) {
   EXPECT_TRUE(fs::is_empty(folder));
 }
 
-TEST_F(Fixture, MediaRunningPastThePackageIsAWriteErrorAndLeavesNothing) {
+TEST_P(Fixture, MediaRunningPastThePackageIsAWriteErrorAndLeavesNothing) {
   QByteArray bytes = package("clip.avi", "12345", "");
   putU32(bytes, o::kMediaSize, 1000);  // claims more than the package holds
   resources["JIGSAW175"] = bytes;
@@ -109,7 +115,7 @@ TEST_F(Fixture, MediaRunningPastThePackageIsAWriteErrorAndLeavesNothing) {
   EXPECT_TRUE(fs::is_empty(folder));
 }
 
-TEST_F(Fixture, BackgroundWriteErrorAlsoDeletesTheMedia) {
+TEST_P(Fixture, BackgroundWriteErrorAlsoDeletesTheMedia) {
   QByteArray bytes = package("clip.avi", "12345", "BM");
   putU32(bytes, o::kBackgroundOffset, 0x7FFFFFFF);  // offset past the end
   resources["JIGSAW175"] = bytes;
@@ -120,7 +126,7 @@ TEST_F(Fixture, BackgroundWriteErrorAlsoDeletesTheMedia) {
   EXPECT_TRUE(fs::is_empty(folder));
 }
 
-TEST_F(Fixture, UnwritableFolderNamesTheMediaFile) {
+TEST_P(Fixture, UnwritableFolderNamesTheMediaFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   resources["JIGSAW175"] = package("clip.avi", "12345", "");
   chmod(folder.c_str(), 0555);
@@ -130,17 +136,42 @@ TEST_F(Fixture, UnwritableFolderNamesTheMediaFile) {
   EXPECT_EQ(boxes[0], "error: " + folder.string() + "/~~tmp~pzk.avi not writeble");
 }
 
-TEST_F(Fixture, MissingFolderNamesTheMediaFile) {
+TEST_P(Fixture, MissingFolderNamesTheMediaFile) {
   resources["JIGSAW175"] = package("clip.avi", "12345", "");
   ResourceFiles files;
-  std::vector<std::string> seen;
-  int result = files.Extract(
-      folder.string() + "/no-such-folder/",
-      [&](const char* type, int id) { return resources[std::string(type) + std::to_string(id)]; },
-      [&](const std::string& text, const std::string& caption) { seen.push_back(caption + ": " + text); });
-  EXPECT_EQ(result, 0);
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0], "error: " + folder.string() + "/no-such-folder/~~tmp~pzk.avi not writeble");
+  EXPECT_EQ(extract(files, folder.string() + "/no-such-folder/"), 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "error: " + folder.string() + "/no-such-folder/~~tmp~pzk.avi not writeble");
+}
+
+INSTANTIATE_TEST_SUITE_P(Writing, Fixture, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "Ahead" : "Direct";
+                         });
+
+using AheadWork = Fixture;
+
+// Work for one folder is not claimed by an Extract for another: that Extract writes its own
+// files, and the unclaimed work is finished and its files deleted when the next work replaces it.
+TEST_F(AheadWork, UnclaimedWorkIsFinishedAndItsFilesDeleted) {
+  resources["JIGSAW175"] = package("clip.avi", "12345", "");
+  const fs::path other = folder / "other";
+  fs::create_directories(other);
+  ResourceFiles::ExtractAhead(other.string() + "/", lookup());
+  {
+    ResourceFiles files;
+    EXPECT_EQ(files.Extract(folder.string() + "/", lookup(),
+                            [&](const std::string& text, const std::string&) { boxes.push_back(text); }),
+              1);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(readFile(folder / "~~tmp~pzk.avi"), "12345");
+    ResourceFiles::ExtractAhead(folder.string() + "/", lookup());
+    EXPECT_TRUE(fs::is_empty(other));
+    ResourceFiles claimed;
+    EXPECT_EQ(claimed.Extract(folder.string() + "/", lookup(), [](const std::string&, const std::string&) {}),
+              1);
+  }
+  EXPECT_FALSE(fs::exists(folder / "~~tmp~pzk.avi"));
 }
 
 }  // namespace

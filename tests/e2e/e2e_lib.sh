@@ -9,6 +9,16 @@ e2e_fail() {
   exit 1
 }
 
+# Runs the command every tenth of a second until it succeeds, for at most five seconds.
+e2e_wait_until() {
+  local i
+  for i in $(seq 1 50); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Starts Xvfb on a free display number and openbox on it; exports DISPLAY and E2E_TMP.
 e2e_start_display() {
   E2E_TMP=$(mktemp -d /tmp/vv-e2e.XXXXXX)
@@ -18,11 +28,7 @@ e2e_start_display() {
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
       Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
       E2E_XVFB=$!
-      local i
-      for i in $(seq 1 50); do
-        [ -e "/tmp/.X11-unix/X$n" ] && break
-        sleep 0.1
-      done
+      e2e_wait_until test -e "/tmp/.X11-unix/X$n" || true
       if kill -0 "$E2E_XVFB" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
         export DISPLAY=":$n"
         break
@@ -36,8 +42,19 @@ e2e_start_display() {
   trap e2e_cleanup EXIT
 }
 
+# A session bus as a desktop session has one. Without it, SDL's audio start-up and Qt's
+# accessibility bridge each try to autolaunch a bus (a fork and a search of PATH) and give up.
+e2e_start_session_bus() {
+  dbus-daemon --session --nofork --print-address=3 3>"$E2E_TMP/bus" >"$E2E_TMP/bus.log" 2>&1 &
+  E2E_BUS=$!
+  e2e_wait_until test -s "$E2E_TMP/bus" || e2e_fail "no session bus"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$E2E_TMP/bus")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
 e2e_cleanup() {
   [ -n "${E2E_GAME:-}" ] && kill "$E2E_GAME" 2>/dev/null || true
+  [ -n "${E2E_BUS:-}" ] && kill "$E2E_BUS" 2>/dev/null || true
   [ -n "${E2E_WM:-}" ] && kill "$E2E_WM" 2>/dev/null || true
   [ -n "${E2E_XVFB:-}" ] && kill "$E2E_XVFB" 2>/dev/null || true
   if [ -n "${E2E_KEEP:-}" ]; then
