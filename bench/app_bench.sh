@@ -22,7 +22,7 @@ cp "$build/vorel-viduvu" "$game_dir/"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-runs=5
+runs=9
 : >"$E2E_TMP/game_ms"
 : >"$E2E_TMP/bare_ms"
 for i in $(seq 1 $runs); do
