@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -63,9 +64,13 @@ void ResourceFiles::ExtractAhead(const std::string& folder, ResourceLookup resou
   auto work = std::make_unique<AheadWork>();
   work->folder = folder;
   AheadWork* raw = work.get();
-  work->thread = std::thread([raw, resources = std::move(resources)] {
-    raw->outcome = static_cast<int>(raw->files.WriteFiles(raw->folder, resources));
-  });
+  try {
+    work->thread = std::thread([raw, resources = std::move(resources)] {
+      raw->outcome = static_cast<int>(raw->files.WriteFiles(raw->folder, resources));
+    });
+  } catch (const std::system_error&) {
+    return;  // no thread to be had: Extract does the writing itself
+  }
   std::unique_ptr<AheadWork> earlier;
   const std::lock_guard<std::mutex> lock(aheadMutex);
   earlier = std::move(aheadWork());
