@@ -44,13 +44,6 @@ samples=$E2E_TMP/rss.txt
 ) &
 sampler=$!
 
-visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
-not_visible() { ! visible "$1"; }
-window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-# Toolbar buttons are 32 pixels wide from the left edge of the main window's client area.
-click_button() { xdotool mousemove --window "$win" $(($1 * 32 + 16)) 16 click 1; }
-key() { xdotool key --window "$win" "$@"; }
-name_or_top_ten() { visible '^Enter you name$' || visible '^Vorel! Viduvu Top 10$'; }
 
 # Answers the dialogs of a finished puzzle: the name (when the result enters the table) and the
 # Top 10.

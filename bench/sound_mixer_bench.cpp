@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/sound_mixer.h"
+#include "platform/wave_format.h"
 
 #include "best_times.h"
 
@@ -17,22 +18,12 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kCallbackFrames = 1024;
 
-WaveFormat format(uint16_t channels, uint16_t bits, uint32_t rate) {
-  WaveFormat f;
-  f.channels = channels;
-  f.bitsPerSample = bits;
-  f.samplesPerSec = rate;
-  f.blockAlign = static_cast<uint16_t>(channels * bits / 8);
-  f.avgBytesPerSec = rate * f.blockAlign;
-  return f;
-}
-
 void mixOneSecond(benchmark::State& state) {
   auto mixer = SoundMixer::create(kRate, kCallbackFrames);
   std::vector<std::unique_ptr<SoundBuffer>> buffers;
   // Every kind the mixer plays, at rates that need resampling.
-  const WaveFormat formats[] = {format(1, 8, 22050), format(2, 16, 44100), format(1, 16, 11025),
-                                format(2, 8, 22000)};
+  const WaveFormat formats[] = {pcmWaveFormat(1, 8, 22050), pcmWaveFormat(2, 16, 44100),
+                                pcmWaveFormat(1, 16, 11025), pcmWaveFormat(2, 8, 22000)};
   for (int i = 0; i < 8; ++i) {
     const WaveFormat& f = formats[i % 4];
     auto b = mixer->createBuffer(f, f.avgBytesPerSec / 2);

@@ -385,12 +385,8 @@ struct AviReader::State {
     passThrough = channels <= 2 && ((c->codec_id == AV_CODEC_ID_PCM_U8 && fmt == AV_SAMPLE_FMT_U8) ||
                                     (c->codec_id == AV_CODEC_ID_PCM_S16LE && fmt == AV_SAMPLE_FMT_S16));
     const int bits = passThrough && fmt == AV_SAMPLE_FMT_U8 ? 8 : 16;
-    wave.formatTag = 1;
-    wave.channels = static_cast<uint16_t>(outChannels);
-    wave.samplesPerSec = static_cast<uint32_t>(c->sample_rate);
-    wave.bitsPerSample = static_cast<uint16_t>(bits);
-    wave.blockAlign = static_cast<uint16_t>(outChannels * bits / 8);
-    wave.avgBytesPerSec = wave.samplesPerSec * wave.blockAlign;
+    wave = pcmWaveFormat(static_cast<uint16_t>(outChannels), static_cast<uint16_t>(bits),
+                         static_cast<uint32_t>(c->sample_rate));
     sampleSize = wave.blockAlign;
     const AVStream* st = audio.avStream();
     const AVRational samples{1, c->sample_rate};

@@ -12,6 +12,17 @@ uint32_t u32(const uint8_t* p) {
 
 }  // namespace
 
+WaveFormat pcmWaveFormat(uint16_t channels, uint16_t bits, uint32_t rate) {
+  WaveFormat format;
+  format.formatTag = kWaveFormatPcm;
+  format.channels = channels;
+  format.bitsPerSample = bits;
+  format.samplesPerSec = rate;
+  format.blockAlign = static_cast<uint16_t>(channels * bits / 8);
+  format.avgBytesPerSec = rate * format.blockAlign;
+  return format;
+}
+
 bool isPlayableFormat(const WaveFormat& format) {
   if (format.formatTag != kWaveFormatPcm) return false;
   if (format.channels != 1 && format.channels != 2) return false;

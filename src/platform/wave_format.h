@@ -18,6 +18,10 @@ constexpr uint16_t kWaveFormatPcm = 1;
 constexpr uint32_t kMinSampleRate = 100;
 constexpr uint32_t kMaxSampleRate = 200000;
 
+// The PCM format of the given channels, bits per sample and rate, its block alignment and byte
+// rate worked out from them.
+WaveFormat pcmWaveFormat(uint16_t channels, uint16_t bits, uint32_t rate);
+
 // PCM, 8 or 16 bits, mono or stereo, a rate of 100 to 200000, and a block alignment that matches.
 bool isPlayableFormat(const WaveFormat& format);
 

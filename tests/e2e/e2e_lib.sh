@@ -162,3 +162,14 @@ e2e_geometry() {
   E2E_W=$(sed -n 's/.*Width: *\([0-9]*\).*/\1/p' <<<"$info")
   E2E_H=$(sed -n 's/.*Height: *\([0-9]*\).*/\1/p' <<<"$info")
 }
+
+# Playing a whole game by hand-written steps: whether a window with a title matching the
+# pattern is shown, its id, a click on toolbar button n of the game window $win (buttons are 32
+# pixels wide from the left of its client area), keys to $win, and whether the end of a game
+# asks for a name or shows the Top 10.
+visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+not_visible() { ! visible "$1"; }
+window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+click_button() { xdotool mousemove --window "$win" $(($1 * 32 + 16)) 16 click 1; }
+key() { xdotool key --window "$win" "$@"; }
+name_or_top_ten() { visible '^Enter you name$' || visible '^Vorel! Viduvu Top 10$'; }

@@ -40,12 +40,6 @@ QT_ENABLE_REGEXP_JIT=0 QT_QPA_PLATFORM=xcb VV_SEED=${VV_SEED:-12345} SDL_AUDIODR
   "$E2E_EXE" >"$E2E_TMP/game.log" 2>&1 &
 E2E_GAME=$!
 
-visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
-not_visible() { ! visible "$1"; }
-window_of() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-click_button() { xdotool mousemove --window "$win" $(($1 * 32 + 16)) 16 click 1; }
-key() { xdotool key --window "$win" "$@"; }
-name_or_top_ten() { visible '^Enter you name$' || visible '^Vorel! Viduvu Top 10$'; }
 step() { echo "$(date +%T) $*"; }
 
 e2e_wait_for 300 "the game's window" visible '^VOrel! Viduvu  time:'

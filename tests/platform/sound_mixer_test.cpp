@@ -1,4 +1,5 @@
 #include "platform/sound_mixer.h"
+#include "platform/wave_format.h"
 
 #include <gtest/gtest.h>
 
@@ -7,16 +8,6 @@
 #include <vector>
 
 namespace {
-
-WaveFormat pcm(uint16_t channels, uint16_t bits, uint32_t rate) {
-  WaveFormat f;
-  f.channels = channels;
-  f.bitsPerSample = bits;
-  f.samplesPerSec = rate;
-  f.blockAlign = static_cast<uint16_t>(channels * bits / 8);
-  f.avgBytesPerSec = rate * f.blockAlign;
-  return f;
-}
 
 void write(SoundBuffer& buffer, const std::vector<uint8_t>& bytes) {
   void* a = nullptr;
@@ -52,22 +43,26 @@ int soundingFrames(const std::vector<int16_t>& out) {
 
 TEST(SoundMixer, RefusesFormatsItCannotPlay) {
   auto mixer = SoundMixer::create(22050, 1024);
-  WaveFormat adpcm = pcm(1, 8, 22050);
+  WaveFormat adpcm = pcmWaveFormat(1, 8, 22050);
   adpcm.formatTag = 2;
-  WaveFormat badAlign = pcm(2, 16, 22050);
+  WaveFormat badAlign = pcmWaveFormat(2, 16, 22050);
   badAlign.blockAlign = 2;
-  const WaveFormat refused[] = {adpcm,         pcm(3, 8, 22050),  pcm(1, 24, 22050),
-                                pcm(1, 8, 50), pcm(1, 8, 300000), badAlign};
+  const WaveFormat refused[] = {adpcm,
+                                pcmWaveFormat(3, 8, 22050),
+                                pcmWaveFormat(1, 24, 22050),
+                                pcmWaveFormat(1, 8, 50),
+                                pcmWaveFormat(1, 8, 300000),
+                                badAlign};
   for (const WaveFormat& f : refused)
     EXPECT_EQ(mixer->createBuffer(f, 1000), nullptr);
-  EXPECT_EQ(mixer->createBuffer(pcm(2, 16, 22050), 3), nullptr);  // less than one frame
-  EXPECT_EQ(mixer->createBuffer(pcm(1, 8, 22050), SoundMixer::kMaxBufferBytes + 1), nullptr);
-  EXPECT_NE(mixer->createBuffer(pcm(2, 16, 48000), 4), nullptr);
+  EXPECT_EQ(mixer->createBuffer(pcmWaveFormat(2, 16, 22050), 3), nullptr);  // less than one frame
+  EXPECT_EQ(mixer->createBuffer(pcmWaveFormat(1, 8, 22050), SoundMixer::kMaxBufferBytes + 1), nullptr);
+  EXPECT_NE(mixer->createBuffer(pcmWaveFormat(2, 16, 48000), 4), nullptr);
 }
 
 TEST(SoundMixer, OncePlaysToTheEndThenStopsAndRewinds) {
   auto mixer = SoundMixer::create(22050, 256);
-  auto buffer = mixer->createBuffer(pcm(1, 8, 22050), 1000);
+  auto buffer = mixer->createBuffer(pcmWaveFormat(1, 8, 22050), 1000);
   write(*buffer, std::vector<uint8_t>(1000, 0xC0));
   ASSERT_TRUE(buffer->play(false));
   const auto out = mixFrames(*mixer, 1500);
@@ -80,7 +75,7 @@ TEST(SoundMixer, OncePlaysToTheEndThenStopsAndRewinds) {
 
 TEST(SoundMixer, LoopingCursorWrapsAndStopKeepsIt) {
   auto mixer = SoundMixer::create(22050, 256);
-  auto buffer = mixer->createBuffer(pcm(1, 8, 22050), 1000);
+  auto buffer = mixer->createBuffer(pcmWaveFormat(1, 8, 22050), 1000);
   write(*buffer, std::vector<uint8_t>(1000, 0x90));
   ASSERT_TRUE(buffer->setPosition(100));
   ASSERT_TRUE(buffer->play(true));
@@ -99,7 +94,7 @@ TEST(SoundMixer, LoopingCursorWrapsAndStopKeepsIt) {
 TEST(SoundMixer, ResamplesToTheOutputRate) {
   // 8-bit mono at 22050 lasts twice as many frames at 44100; a frequency change scales it.
   auto mixer = SoundMixer::create(44100, 1024);
-  auto buffer = mixer->createBuffer(pcm(1, 8, 22050), 3080);
+  auto buffer = mixer->createBuffer(pcmWaveFormat(1, 8, 22050), 3080);
   write(*buffer, std::vector<uint8_t>(3080, 0xA0));
   buffer->play(false);
   auto out = mixFrames(*mixer, 8000);
@@ -117,7 +112,7 @@ TEST(SoundMixer, ResamplesToTheOutputRate) {
 
 TEST(SoundMixer, InterpolatesBetweenSamples) {
   auto mixer = SoundMixer::create(44100, 64);
-  auto buffer = mixer->createBuffer(pcm(1, 16, 22050), 4);
+  auto buffer = mixer->createBuffer(pcmWaveFormat(1, 16, 22050), 4);
   const int16_t samples[2] = {0, 1000};
   std::vector<uint8_t> bytes(4);
   std::memcpy(bytes.data(), samples, 4);
@@ -132,7 +127,7 @@ TEST(SoundMixer, InterpolatesBetweenSamples) {
 
 TEST(SoundMixer, VolumeAndPanAttenuateInHundredthsOfADecibel) {
   auto mixer = SoundMixer::create(22050, 64);
-  auto buffer = mixer->createBuffer(pcm(2, 16, 22050), 400);
+  auto buffer = mixer->createBuffer(pcmWaveFormat(2, 16, 22050), 400);
   std::vector<uint8_t> bytes(400);
   for (size_t i = 0; i < 100; ++i) {
     const int16_t frame[2] = {10000, -20000};
@@ -169,8 +164,8 @@ TEST(SoundMixer, VolumeAndPanAttenuateInHundredthsOfADecibel) {
 
 TEST(SoundMixer, MixesBuffersTogetherAndClamps) {
   auto mixer = SoundMixer::create(22050, 64);
-  auto a = mixer->createBuffer(pcm(1, 16, 22050), 200);
-  auto b = mixer->createBuffer(pcm(1, 16, 22050), 200);
+  auto a = mixer->createBuffer(pcmWaveFormat(1, 16, 22050), 200);
+  auto b = mixer->createBuffer(pcmWaveFormat(1, 16, 22050), 200);
   std::vector<uint8_t> loud(200);
   for (size_t i = 0; i < 100; ++i) {
     const int16_t v = 30000;
@@ -191,7 +186,7 @@ TEST(SoundMixer, MixesBuffersTogetherAndClamps) {
 
 TEST(SoundMixer, LockAcrossTheEndGivesTwoRegions) {
   auto mixer = SoundMixer::create(22050, 64);
-  auto buffer = mixer->createBuffer(pcm(1, 8, 22050), 100);
+  auto buffer = mixer->createBuffer(pcmWaveFormat(1, 8, 22050), 100);
   std::vector<uint8_t> bytes(100);
   for (int i = 0; i < 100; ++i)
     bytes[i] = static_cast<uint8_t>(i);
