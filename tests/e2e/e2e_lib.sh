@@ -9,16 +9,6 @@ e2e_fail() {
   exit 1
 }
 
-# Runs the command every tenth of a second until it succeeds, for at most five seconds.
-e2e_wait_until() {
-  local i
-  for i in $(seq 1 50); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 # Starts Xvfb on a free display number and openbox on it; exports DISPLAY and E2E_TMP.
 e2e_start_display() {
   E2E_TMP=$(mktemp -d /tmp/vv-e2e.XXXXXX)
@@ -28,7 +18,11 @@ e2e_start_display() {
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
       Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
       E2E_XVFB=$!
-      e2e_wait_until test -e "/tmp/.X11-unix/X$n" || true
+      local i
+      for i in $(seq 1 50); do
+        [ -e "/tmp/.X11-unix/X$n" ] && break
+        sleep 0.1
+      done
       if kill -0 "$E2E_XVFB" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
         export DISPLAY=":$n"
         break
@@ -47,7 +41,7 @@ e2e_start_display() {
 e2e_start_session_bus() {
   dbus-daemon --session --nofork --print-address=3 3>"$E2E_TMP/bus" >"$E2E_TMP/bus.log" 2>&1 &
   E2E_BUS=$!
-  e2e_wait_until test -s "$E2E_TMP/bus" || e2e_fail "no session bus"
+  e2e_wait_for 5 "the session bus" test -s "$E2E_TMP/bus"
   DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$E2E_TMP/bus")
   export DBUS_SESSION_BUS_ADDRESS
 }
