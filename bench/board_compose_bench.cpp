@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "puzzle/band_painter.h"
 #include "puzzle/board_geometry.h"
 #include "puzzle/piece.h"
 #include "puzzle/pixel.h"
@@ -89,16 +90,22 @@ struct Scene {
       for (int x = 0; x < picture.width; ++x)
         picture.row16(y)[x] = static_cast<Pixel16>(x * 31 + y * 2047);
   }
+  // A picture of the layout's size, for asking how many bands it is drawn in.
+  static PixelBuffer pictureOf(const Layout& layout) {
+    PixelBuffer buffer;
+    buffer.width = layout.pictureWidth;
+    buffer.height = layout.pictureHeight;
+    return buffer;
+  }
   ~Scene() {
     for (int i = 0; i < count; ++i)
       delete groups[i];
     delete[] groups;
   }
 
-  void compose() {
+  void compose(BandPainter& painter) {
     fillFrame(frame, 0x4208);
-    for (int i = count - 1; i >= 1; --i)
-      groups[i]->Draw(frame, picture);
+    painter.DrawGroups(groups, 1, count - 1, frame, picture);
     groups[0]->DrawShadow(frame, canvas);
     groups[0]->Draw(frame, picture);
   }
@@ -118,10 +125,12 @@ void runFloor(benchmark::State& state, const Layout* layout) {
   }
 }
 
-void runCompose(benchmark::State& state, const Layout* layout) {
+// bands = 0 draws as the game does, one band per core for a large picture; 1 in one pass.
+void runCompose(benchmark::State& state, const Layout* layout, int bands) {
   Scene scene(*layout);
+  BandPainter painter(bands);
   for (auto _ : state) {
-    scene.compose();
+    scene.compose(painter);
     benchmark::DoNotOptimize(scene.frame.pixels);
     benchmark::ClobberMemory();
   }
@@ -153,10 +162,16 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond)
         ->MinTime(0.1)
         ->Repetitions(12);
-    benchmark::RegisterBenchmark(("compose " + name).c_str(), runCompose, layout)
+    benchmark::RegisterBenchmark(("compose " + name).c_str(), runCompose, layout, 0)
         ->Unit(benchmark::kMicrosecond)
         ->MinTime(0.1)
         ->Repetitions(12);
+    if (BandPainter().BandsFor(Scene::pictureOf(*layout)) > 1) {
+      benchmark::RegisterBenchmark(("compose in one pass " + name).c_str(), runCompose, layout, 1)
+          ->Unit(benchmark::kMicrosecond)
+          ->MinTime(0.1)
+          ->Repetitions(12);
+    }
   }
   benchmark::RegisterBenchmark("buildMasks 40x30 at 1600x1150", runBuildMasks, &kLarge)
       ->Unit(benchmark::kMillisecond)
@@ -168,6 +183,7 @@ int main(int argc, char** argv) {
   for (const Layout* layout : {&kSmall, &kLarge}) {
     const std::string name = layout->name;
     printRatio(times, "compose " + name, "compose " + name, "floor " + name, "frame");
+    printRatio(times, "compose in one pass " + name, "compose in one pass " + name, "floor " + name, "frame");
   }
   printRatio(times, "buildMasks 40x30 at 1600x1150", "buildMasks 40x30 at 1600x1150",
              std::string("floor ") + kLarge.name, "build");

@@ -350,9 +350,7 @@ void Game::DrawBackground(PixelBuffer& frame) {
 void Game::DrawGroups(PixelBuffer& frame) {
   if (source && picture.pixels) source->draw(picture);
   if (!picture.pixels) return;
-  for (int32_t k = groupCount - 1; k >= 1; --k) {
-    if (groups && groups[k]) groups[k]->Draw(frame, picture);
-  }
+  m_bandPainter.DrawGroups(groups, 1, groupCount - 1, frame, picture);
   if (pictureShown) {
     const int32_t left = boardGeometry.pictureLeft;
     const int32_t top = boardGeometry.pictureTop;

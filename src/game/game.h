@@ -16,6 +16,7 @@
 #include "game/package_record.h"
 #include "game/records_table.h"
 #include "game/seam_flash.h"
+#include "puzzle/band_painter.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_host.h"
 #include "puzzle/pixel_buffer.h"
@@ -183,6 +184,8 @@ class Game final : public PieceHost {
   std::vector<uint16_t> m_pictureStorage;
   std::vector<uint8_t> m_shadowStorage;
   bool m_moveCursorShown = false;
+  // Draws every group under the top one; a large picture's board in bands, one per core.
+  BandPainter m_bandPainter;
 };
 
 // The web page the end sequence's link opens.

@@ -386,8 +386,10 @@ void drawAlongColumns(const DrawArea& a) {
   }
 }
 
+// Draws the chain onto frame rows top..bottom only, which the caller has clipped to the frame.
 template <int O>
-void drawPiecesIn(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture) {
+void drawPiecesRows(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture, int top,
+                    int bottom) {
   if (!usable(frame) || !usable(picture)) return;
   const intptr_t framePitch = frame.pitch / 2;
   const intptr_t picturePitch = picture.pitch / 2;
@@ -395,7 +397,7 @@ void drawPiecesIn(const Piece& head, const PixelBuffer& frame, const PixelBuffer
     const PieceRecord* record = piece->geometry;
     if (!record || !record->mask) continue;
     Walk walk;
-    if (!planWalk<O>(*record, record->x, record->y, 0, 0, frame.width - 1, frame.height - 1, walk)) continue;
+    if (!planWalk<O>(*record, record->x, record->y, 0, top, frame.width - 1, bottom, walk)) continue;
     if (!clipToPicture<O>(*record, picture, walk)) continue;
     const int storedWidth = record->storedWidth();
     DrawArea area;
@@ -415,6 +417,16 @@ void drawPiecesIn(const Piece& head, const PixelBuffer& frame, const PixelBuffer
     }
   }
 }
+
+template <int O>
+void drawPiecesIn(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture) {
+  drawPiecesRows<O>(head, frame, picture, 0, frame.height - 1);
+}
+
+using DrawPiecesRowsRoutine = void (*)(const Piece& head, const PixelBuffer& frame,
+                                       const PixelBuffer& picture, int top, int bottom);
+constexpr DrawPiecesRowsRoutine drawPiecesRowsRoutines[4] = {drawPiecesRows<0>, drawPiecesRows<1>,
+                                                             drawPiecesRows<2>, drawPiecesRows<3>};
 
 // The scaled variant walks the destination and maps each of its pixels back to a stored cell
 // through a 16.16 scale. Its scale is fixed at 1, so it gives the same picture as drawPieces.
@@ -543,6 +555,15 @@ const ComposeMaskRoutine composeMaskRoutines[4] = {composeMaskIn<0>, composeMask
                                                    composeMaskIn<3>};
 const MarkOutlineRoutine markOutlineRoutines[4] = {markOutlineIn<0>, markOutlineIn<1>, markOutlineIn<2>,
                                                    markOutlineIn<3>};
+
+void drawPiecesInRows(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture, int top,
+                      int bottom) {
+  if (!head.geometry) return;
+  top = std::max(top, 0);
+  bottom = std::min(bottom, frame.height - 1);
+  if (top > bottom) return;
+  drawPiecesRowsRoutines[head.geometry->orientation & 3](head, frame, picture, top, bottom);
+}
 
 void removeOwnArea(uint8_t* canvas, int width, int height, int shift) {
   const int64_t distance = static_cast<int64_t>(shift) * (width + 1);

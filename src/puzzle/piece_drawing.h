@@ -19,6 +19,12 @@ extern const DrawPiecesRoutine drawScaledPiecesRoutines[4];
 extern const ComposeMaskRoutine composeMaskRoutines[4];
 extern const MarkOutlineRoutine markOutlineRoutines[4];
 
+// What a group's Draw leaves on frame rows top..bottom, and nothing outside them: the same
+// routine for the head's orientation, clipped to the band. Bands drawn one by one in any order
+// give the frame one Draw gives.
+void drawPiecesInRows(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture, int top,
+                      int bottom);
+
 // The shadow's two steps after composing: zeroes every canvas byte whose position shift
 // columns right and shift rows down holds a non-zero byte (the canvas is width x height with
 // pitch = width, walked as one run of bytes), then darkens every frame pixel that lies under a

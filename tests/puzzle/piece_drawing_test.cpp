@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -135,6 +136,30 @@ TEST_F(PieceDrawingTest, DrawAndDrawScaledMatchTheOrientationTable) {
       ASSERT_EQ(frame.bytes, expected.bytes)
           << "trial " << trial << " orientation " << o << " scaled " << scaled;
     }
+    delete head;
+  }
+}
+
+TEST_F(PieceDrawingTest, DrawingInRowsTouchesOnlyThoseRows) {
+  std::mt19937 rng(4);
+  const Image16 picture = testPicture(kPictureSize, kPictureSize);
+  for (int trial = 0; trial < 200; ++trial) {
+    Piece* head = randomGroup(rng, trial % 4);
+    // Bands may reach past either edge of the frame, or be empty.
+    const int top = static_cast<int>(rng() % (kFrameHeight + 10)) - 5;
+    const int bottom = top + static_cast<int>(rng() % 30) - 3;
+    Image16 whole(kFrameWidth, kFrameHeight);
+    whole.fill(0x1234);
+    head->Draw(whole.buffer, picture.buffer);
+    Image16 expected(kFrameWidth, kFrameHeight);
+    expected.fill(0x1234);
+    for (int y = std::max(top, 0); y <= std::min(bottom, kFrameHeight - 1); ++y)
+      for (int x = 0; x < kFrameWidth; ++x)
+        expected.at(x, y) = whole.at(x, y);
+    Image16 frame(kFrameWidth, kFrameHeight);
+    frame.fill(0x1234);
+    drawPiecesInRows(*head, frame.buffer, picture.buffer, top, bottom);
+    ASSERT_EQ(frame.bytes, expected.bytes) << "trial " << trial << " rows " << top << ".." << bottom;
     delete head;
   }
 }
