@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QString>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
 #include <cstdlib>
 #include <ctime>
 
@@ -285,6 +288,26 @@ void Application::Command(MessageWidget& window, const Message& message) {
         break;
     }
   }
+}
+
+void Application::EndOnRequest() {
+  // Open menus and dialogs are cancelled first, and the window is closed only once their loops
+  // have returned, so that nothing carries on inside one of them after the shutdown.
+  bool nested = QThread::currentThread()->loopLevel() > 1;
+  if (QWidget* popup = QApplication::activePopupWidget()) {
+    popup->close();
+    nested = true;
+  }
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    modal->close();
+    nested = true;
+  }
+  if (!m_mainWindow || m_shutDown) return;
+  if (nested) {
+    QTimer::singleShot(kEndRetryMs, m_mainWindow.get(), [this] { EndOnRequest(); });
+    return;
+  }
+  MessageWidget::postMessage(m_mainWindow.get(), Message{kMsgClose, 0, 0});
 }
 
 void Application::Shutdown() {

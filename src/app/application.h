@@ -12,6 +12,7 @@
 #include "platform/display.h"
 #include "platform/message.h"
 #include "platform/sound_system.h"
+#include "platform/termination_signals.h"
 #include "ui/button_registry.h"
 #include "ui/colour_dialog.h"
 #include "ui/settings_file.h"
@@ -35,6 +36,8 @@ class Application {
   static constexpr int kMoveSleepMs = 100;
   static constexpr int kPausedPaintSleepMs = 100;
   static constexpr int kHelpSleepMs = 300;
+  // How often a request to end looks again for the dialogs it cancelled to have gone.
+  static constexpr int kEndRetryMs = 20;
 
   Application();
   ~Application();
@@ -58,6 +61,7 @@ class Application {
   void Command(MessageWidget& window, const Message& message);
   void SendKey(int key);
   void Shutdown();
+  void EndOnRequest();
   bool isPlayArea(const MessageWidget& window) const;
   bool isMain(const MessageWidget& window) const;
 
@@ -85,6 +89,8 @@ class Application {
   int m_savedCursor = 0;
   bool m_shutDown = false;
   bool m_mainPainted = false;
+  // A session logging out or a terminal's interrupt ends the game as closing its window does.
+  TerminationSignals m_termination{[this] { EndOnRequest(); }};
 };
 
 // The random seed of a start: VV_SEED when it holds a number (tests replay a scatter with it),

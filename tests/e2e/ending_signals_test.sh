@@ -1,0 +1,43 @@
+#!/bin/bash
+# Ending the game from outside, as a session logging out (SIGTERM), a closed terminal (SIGHUP)
+# or an interrupt (SIGINT) does, while it plays and while a dialog is open: it ends as when its
+# window is closed, with code 0 and none of the extracted files left behind (the records and
+# settings files stay, as they do then).
+#   ending_signals_test.sh <game executable>
+GAME_EXE=$1
+source "$(dirname "$0")/e2e_lib.sh"
+e2e_require_tools
+e2e_start_display
+
+# Sends the signal, waits up to 20 s for the game to end and checks what it left.
+end_with() {
+  local signal=$1 i code=0 left
+  kill -s "$signal" "$E2E_GAME"
+  for i in $(seq 1 200); do
+    kill -0 "$E2E_GAME" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$E2E_GAME" 2>/dev/null && e2e_fail "the game did not end on SIG$signal"
+  wait "$E2E_GAME" || code=$?
+  E2E_GAME=
+  [ "$code" -eq 0 ] || e2e_fail "the game exited with $code on SIG$signal: $(cat "$E2E_TMP/game.log")"
+  left=$(cd "$E2E_GAME_DIR" && ls -A | grep -v -x -e "$(basename "$GAME_EXE")" -e "Vorel! Viduvu.rcrd" -e jigsaw.entry || true)
+  [ -z "$left" ] || e2e_fail "files left behind after SIG$signal: $left"
+  echo "SIG$signal: ended with 0, nothing left behind"
+}
+
+for signal in TERM INT; do
+  e2e_start_game "$GAME_EXE"
+  win=$(e2e_wait_window '^VOrel! Viduvu  time:')
+  sleep 0.5
+  end_with "$signal"
+done
+
+# With the Top 10 open, the dialog is cancelled first and the game ends after it.
+e2e_start_game "$GAME_EXE"
+win=$(e2e_wait_window '^VOrel! Viduvu  time:')
+sleep 0.5
+click_button 15
+e2e_wait_window '^Vorel! Viduvu Top 10$' >/dev/null
+end_with HUP
+echo "PASS"
