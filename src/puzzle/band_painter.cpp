@@ -1,5 +1,7 @@
 #include "puzzle/band_painter.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <system_error>
 
@@ -8,8 +10,12 @@
 
 namespace {
 
+// The cores this process may run on (a container or taskset may allow fewer than the machine has).
 int coreCount() {
-  const unsigned cores = std::thread::hardware_concurrency();
+  cpu_set_t allowed;
+  unsigned cores = 0;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+  if (cores == 0) cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, BandPainter::kMostBands));
 }
 
