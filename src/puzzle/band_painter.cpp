@@ -41,14 +41,15 @@ int BandPainter::BandsFor(const PixelBuffer& picture) const {
 void BandPainter::DrawGroups(Piece* const* groups, int first, int last, const PixelBuffer& frame,
                              const PixelBuffer& picture) {
   if (!groups || first > last) return;
-  const int bands = std::min(BandsFor(picture), std::max(frame.height, 1));
-  if (bands <= 1) {
+  const bool banded = BandsFor(picture) > 1 && frame.height > 1;
+  if (banded && !m_workersTried) StartWorkers();
+  if (!banded || m_workers.empty()) {
     for (int k = last; k >= first; --k) {
       if (groups[k]) groups[k]->Draw(frame, picture);
     }
     return;
   }
-  if (!m_workersTried) StartWorkers();
+  // Every worker takes its band, an empty one on a frame of fewer rows than bands.
   Job job{groups, first, last, frame, picture, 1 + static_cast<int>(m_workers.size())};
   {
     std::lock_guard<std::mutex> lock(m_mutex);

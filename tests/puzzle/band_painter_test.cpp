@@ -76,7 +76,7 @@ TEST_F(BandPainterTest, BandsLeaveTheFrameOnePassLeaves) {
   }
 }
 
-TEST_F(BandPainterTest, GapsInTheListAndFramesShorterThanTheBandsAreDrawnAsOnePass) {
+TEST_F(BandPainterTest, GapsInTheListAndFramesOfFewerRowsThanBandsLeaveWhatOnePassLeaves) {
   const std::vector<Piece*> holder(groups, groups + kCount);
   groups[3] = nullptr;
   groups[10] = nullptr;
