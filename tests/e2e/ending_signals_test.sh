@@ -40,4 +40,16 @@ sleep 0.5
 click_button 15
 e2e_wait_window '^Vorel! Viduvu Top 10$' >/dev/null
 end_with HUP
+
+# Asked for a name at the end of a game: the record is kept, as when the player cancels.
+e2e_start_game "$GAME_EXE"
+win=$(e2e_wait_window '^VOrel! Viduvu  time:')
+sleep 0.5
+e2e_activate "$win"
+key a
+e2e_wait_for 90 "the name dialog" visible '^Enter you name$'
+end_with TERM
+records="$E2E_GAME_DIR/Vorel! Viduvu.rcrd"
+[ "$(stat -c %s "$records")" -eq 3124 ] || e2e_fail "the records file is not 3124 bytes"
+[ "$(od -An -tu4 -N4 "$records" | tr -d ' ')" = 1 ] || e2e_fail "the finished game's record was lost"
 echo "PASS"
