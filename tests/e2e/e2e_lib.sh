@@ -111,13 +111,19 @@ e2e_require_tools() {
 # the game to end and sets E2E_EXIT_CODE (the game must be a child of this shell, so this is
 # not to be called in a command substitution).
 e2e_close_game() {
-  local window=$1 i
-  wmctrl -i -c "$window" || true
+  wmctrl -i -c "$1" || true
+  e2e_wait_game_end "after its window was closed"
+}
+
+# Waits up to 20 s for the game to end after what was done to it (named in the failure) and
+# sets E2E_EXIT_CODE; same condition as e2e_close_game.
+e2e_wait_game_end() {
+  local i
   for i in $(seq 1 200); do
     kill -0 "$E2E_GAME" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$E2E_GAME" 2>/dev/null && e2e_fail "the game did not end after its window was closed"
+  kill -0 "$E2E_GAME" 2>/dev/null && e2e_fail "the game did not end $1"
   E2E_EXIT_CODE=0
   wait "$E2E_GAME" || E2E_EXIT_CODE=$?
   E2E_GAME=

@@ -11,16 +11,10 @@ e2e_start_display
 
 # Sends the signal, waits up to 20 s for the game to end and checks what it left.
 end_with() {
-  local signal=$1 i code=0 left
+  local signal=$1 left
   kill -s "$signal" "$E2E_GAME"
-  for i in $(seq 1 200); do
-    kill -0 "$E2E_GAME" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$E2E_GAME" 2>/dev/null && e2e_fail "the game did not end on SIG$signal"
-  wait "$E2E_GAME" || code=$?
-  E2E_GAME=
-  [ "$code" -eq 0 ] || e2e_fail "the game exited with $code on SIG$signal: $(cat "$E2E_TMP/game.log")"
+  e2e_wait_game_end "on SIG$signal"
+  [ "$E2E_EXIT_CODE" -eq 0 ] || e2e_fail "the game exited with $E2E_EXIT_CODE on SIG$signal: $(cat "$E2E_TMP/game.log")"
   left=$(cd "$E2E_GAME_DIR" && ls -A | grep -v -x -e "$(basename "$GAME_EXE")" -e "Vorel! Viduvu.rcrd" -e jigsaw.entry || true)
   [ -z "$left" ] || e2e_fail "files left behind after SIG$signal: $left"
   echo "SIG$signal: ended with 0, nothing left behind"
