@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "puzzle/area_drawing.h"
+#include "puzzle/area_drawing_kernels.h"
 #include "puzzle/piece.h"
 #include "puzzle/pixel.h"
 
@@ -118,274 +120,6 @@ bool usable(const PixelBuffer& buffer) {
   return buffer.pixels && buffer.width > 0 && buffer.height > 0;
 }
 
-// Drawing runs eight cells at a time in 128-bit vectors (the compiler's generic vector types,
-// lowered to whatever the target offers). A cell's result depends on the frame pixel only
-// where the mask is outside, and there it is that pixel, so a block may be drawn twice: the
-// last block of a row or tile overlaps the one before instead of falling back to single cells.
-using U8x8 = uint8_t __attribute__((vector_size(8)));
-using U8x16 = uint8_t __attribute__((vector_size(16)));
-using U16x8 = uint16_t __attribute__((vector_size(16)));
-using U32x4 = uint32_t __attribute__((vector_size(16)));
-using U64x2 = uint64_t __attribute__((vector_size(16)));
-
-template <typename V>
-inline V load(const void* p) {
-  V v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-template <typename V>
-inline void store(void* p, V v) {
-  std::memcpy(p, &v, sizeof v);
-}
-
-inline U16x8 widen(U8x8 v) {
-  return __builtin_convertvector(v, U16x8);
-}
-// Reverses the eight lanes in two steps that every target does in whole registers: the four
-// 32-bit pairs, then the two halves of each pair.
-inline U16x8 reversed(U16x8 v) {
-  const U32x4 pairs = reinterpret_cast<U32x4>(v);
-  const U32x4 swapped = __builtin_shufflevector(pairs, pairs, 3, 2, 1, 0);
-  return reinterpret_cast<U16x8>((swapped >> 16) | (swapped << 16));
-}
-
-// Outside keeps the frame pixel, outline is black, anything else shows the picture.
-inline U16x8 blend(U16x8 mask, U16x8 picture, U16x8 frame) {
-  const U16x8 keep = reinterpret_cast<U16x8>(mask == 0);
-  const U16x8 show = reinterpret_cast<U16x8>(mask != kOutline) & ~keep;
-  return (frame & keep) | (picture & show);
-}
-
-constexpr uint64_t kAllInside = 0x0101010101010101ull * kInside;
-
-inline void drawCell(uint8_t v, Pixel16 picture, Pixel16* frame) {
-  if (v != kOutside) *frame = v == kOutline ? kBlack : picture;
-}
-
-// Rows become columns: out[j] lane i = in[i] lane j.
-inline void transpose(const U16x8 (&in)[8], U16x8 (&out)[8]) {
-  U32x4 a[8];
-#pragma GCC unroll 8
-  for (int i = 0; i < 8; i += 2) {
-    a[i] = reinterpret_cast<U32x4>(__builtin_shufflevector(in[i], in[i + 1], 0, 8, 1, 9, 2, 10, 3, 11));
-    a[i + 1] = reinterpret_cast<U32x4>(__builtin_shufflevector(in[i], in[i + 1], 4, 12, 5, 13, 6, 14, 7, 15));
-  }
-  U64x2 b[8];
-#pragma GCC unroll 8
-  for (int i = 0; i < 8; i += 4) {
-#pragma GCC unroll 8
-    for (int k = 0; k < 2; ++k) {
-      b[i + 2 * k] = reinterpret_cast<U64x2>(__builtin_shufflevector(a[i + k], a[i + k + 2], 0, 4, 1, 5));
-      b[i + 2 * k + 1] = reinterpret_cast<U64x2>(__builtin_shufflevector(a[i + k], a[i + k + 2], 2, 6, 3, 7));
-    }
-  }
-#pragma GCC unroll 8
-  for (int j = 0; j < 4; ++j) {
-    out[2 * j] = reinterpret_cast<U16x8>(__builtin_shufflevector(b[j], b[j + 4], 0, 2));
-    out[2 * j + 1] = reinterpret_cast<U16x8>(__builtin_shufflevector(b[j], b[j + 4], 1, 3));
-  }
-}
-
-// Eight rows of eight mask bytes as eight columns of 16-bit lanes, handed to use(j, column)
-// as they come out so that few are alive at once: column j lane i = byte j of rows[i].
-template <typename Use>
-inline void transposeMask(const uint64_t (&rows)[8], Use use) {
-  U8x16 pairs[4];
-  for (int i = 0; i < 4; ++i) {
-    const U8x16 a = reinterpret_cast<U8x16>(U64x2{rows[2 * i], 0});
-    const U8x16 b = reinterpret_cast<U8x16>(U64x2{rows[2 * i + 1], 0});
-    pairs[i] = __builtin_shufflevector(a, b, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
-  }
-  const U16x8 p0 = reinterpret_cast<U16x8>(pairs[0]), p1 = reinterpret_cast<U16x8>(pairs[1]);
-  const U16x8 p2 = reinterpret_cast<U16x8>(pairs[2]), p3 = reinterpret_cast<U16x8>(pairs[3]);
-  const U32x4 q0 = reinterpret_cast<U32x4>(__builtin_shufflevector(p0, p1, 0, 8, 1, 9, 2, 10, 3, 11));
-  const U32x4 q1 = reinterpret_cast<U32x4>(__builtin_shufflevector(p0, p1, 4, 12, 5, 13, 6, 14, 7, 15));
-  const U32x4 q2 = reinterpret_cast<U32x4>(__builtin_shufflevector(p2, p3, 0, 8, 1, 9, 2, 10, 3, 11));
-  const U32x4 q3 = reinterpret_cast<U32x4>(__builtin_shufflevector(p2, p3, 4, 12, 5, 13, 6, 14, 7, 15));
-  const U8x16 columns[4] = {
-      reinterpret_cast<U8x16>(__builtin_shufflevector(q0, q2, 0, 4, 1, 5)),
-      reinterpret_cast<U8x16>(__builtin_shufflevector(q0, q2, 2, 6, 3, 7)),
-      reinterpret_cast<U8x16>(__builtin_shufflevector(q1, q3, 0, 4, 1, 5)),
-      reinterpret_cast<U8x16>(__builtin_shufflevector(q1, q3, 2, 6, 3, 7)),
-  };
-#pragma GCC unroll 4
-  for (int k = 0; k < 4; ++k) {
-    use(2 * k, __builtin_convertvector(
-                   __builtin_shufflevector(columns[k], columns[k], 0, 1, 2, 3, 4, 5, 6, 7), U16x8));
-    use(2 * k + 1, __builtin_convertvector(
-                       __builtin_shufflevector(columns[k], columns[k], 8, 9, 10, 11, 12, 13, 14, 15), U16x8));
-  }
-}
-
-// The visible part of one piece: rows x columns stored cells starting at mask and source, and
-// the frame pixel of the first cell. Strides are in elements.
-struct DrawArea {
-  const uint8_t* mask;
-  intptr_t maskStride;
-  const Pixel16* source;
-  intptr_t sourceStride;
-  Pixel16* destination;
-  intptr_t framePitch;
-  int rows;
-  int columns;
-};
-
-// Pieces lie scattered over the frame and take their pixels from anywhere in the picture, so
-// the caches cannot guess the next rows; the drawing loops name them a few rows ahead.
-constexpr int kRowsAhead = 6;
-
-inline void prefetchSpan(const void* first, intptr_t bytes) {
-  const char* p = static_cast<const char*>(first);
-  for (intptr_t k = 0; k < bytes; k += 64)
-    __builtin_prefetch(p + k);
-  __builtin_prefetch(p + bytes - 1);
-}
-
-// Stored row r of an area drawn along frame rows: its mask, picture and frame bytes.
-template <int O>
-inline void prefetchAlongRows(const uint8_t* mask, const Pixel16* source, const Pixel16* destination, int n) {
-  prefetchSpan(mask, n);
-  prefetchSpan(source, 2 * n);
-  prefetchSpan(O == 0 ? destination : destination - (n - 1), 2 * n);
-}
-
-// Eight stored cells of one row onto the eight frame pixels from frame on, rightward in
-// orientation 0, leftward in 2. Blocks wholly outside or wholly inside, most of a piece, touch
-// only the pixels they must.
-template <int O>
-inline void drawBlock(const uint8_t* mask, const Pixel16* source, Pixel16* frame) {
-  uint64_t cells;
-  std::memcpy(&cells, mask, 8);
-  if (cells == 0) return;
-  U16x8 s = load<U16x8>(source);
-  U16x8 m = widen(reinterpret_cast<U8x8>(cells));
-  if constexpr (O == 2) {
-    s = reversed(s);
-    m = reversed(m);
-  }
-  store(frame, cells == kAllInside ? s : blend(m, s, load<U16x8>(frame)));
-}
-
-// Orientations 0 and 2: a stored row lies along a frame row, rightward or leftward.
-template <int O>
-void drawAlongRows(const DrawArea& a) {
-  const uint8_t* mask = a.mask;
-  const Pixel16* source = a.source;
-  Pixel16* destination = a.destination;
-  const int n = a.columns;
-  const intptr_t frameStep = O == 0 ? a.framePitch : -a.framePitch;
-  for (int r = 0; r < std::min(kRowsAhead, a.rows); ++r) {
-    prefetchAlongRows<O>(mask + r * a.maskStride, source + r * a.sourceStride, destination + r * frameStep,
-                         n);
-  }
-  for (int r = 0; r < a.rows; ++r) {
-    if (r + kRowsAhead < a.rows) {
-      prefetchAlongRows<O>(mask + kRowsAhead * a.maskStride, source + kRowsAhead * a.sourceStride,
-                           destination + kRowsAhead * frameStep, n);
-    }
-    if (n < 8) {
-      for (int c = 0; c < n; ++c)
-        drawCell(mask[c], source[c], destination + (O == 0 ? c : -c));
-    } else {
-      // The last eight cells are blended from the frame as it was before this row, and stored
-      // after the blocks they overlap: the result is the same, and no load has to wait for a
-      // store that covers only part of it.
-      const int last = n - 8;
-      Pixel16* lastFrame = O == 0 ? destination + last : destination - last - 7;
-      const U16x8 lastPixels = load<U16x8>(lastFrame);
-      for (int k = 0; k < last; k += 8)
-        drawBlock<O>(mask + k, source + k, O == 0 ? destination + k : destination - k - 7);
-      const U16x8 m = widen(load<U8x8>(mask + last));
-      const U16x8 s = load<U16x8>(source + last);
-      if constexpr (O == 0) {
-        store(lastFrame, blend(m, s, lastPixels));
-      } else {
-        store(lastFrame, blend(reversed(m), reversed(s), lastPixels));
-      }
-    }
-    mask += a.maskStride;
-    source += a.sourceStride;
-    destination += frameStep;
-  }
-}
-
-// Orientations 1 and 3: a stored row lies along a frame column. Eight stored rows by eight
-// stored columns are transposed in registers and drawn as eight runs of eight frame pixels.
-// Orientation 1: cell (i, j) of the area is at destination + j * pitch - i.
-// Orientation 3: cell (i, j) of the area is at destination - j * pitch + i.
-template <int O>
-void drawAlongColumns(const DrawArea& a) {
-  const intptr_t pitch = a.framePitch;
-  if (a.rows < 8 || a.columns < 8) {
-    for (int i = 0; i < a.rows; ++i) {
-      const uint8_t* mask = a.mask + i * a.maskStride;
-      const Pixel16* source = a.source + i * a.sourceStride;
-      Pixel16* d = a.destination + (O == 1 ? -i : i);
-      for (int j = 0; j < a.columns; ++j, d += (O == 1 ? pitch : -pitch))
-        drawCell(mask[j], source[j], d);
-    }
-    return;
-  }
-  // The run of eight frame pixels that shows stored column j of stored rows i0 .. i0 + 7.
-  auto frameRun = [&](int j, int i0) {
-    return O == 1 ? a.destination + j * pitch - (i0 + 7) : a.destination - j * pitch + i0;
-  };
-  U16x8 s[8], st[8];
-  // Column blocks outermost: each pass walks eight stored columns down every stored row, a
-  // constant stride through the mask and the picture that the caches can follow.
-  // The first pass names each next eight stored rows whole; every pass names the frame rows
-  // of the next.
-  auto prefetchRows = [&](int i0) {
-    for (int i = i0; i < std::min(i0 + 8, a.rows); ++i) {
-      prefetchSpan(a.mask + i * a.maskStride, a.columns);
-      prefetchSpan(a.source + i * a.sourceStride, 2 * a.columns);
-    }
-  };
-  auto prefetchFrameRows = [&](int j0) {
-    for (int j = j0; j < std::min(j0 + 8, a.columns); ++j) {
-      prefetchSpan(O == 1 ? frameRun(j, a.rows - 8) : frameRun(j, 0), 2 * a.rows);
-    }
-  };
-  prefetchRows(0);
-  prefetchFrameRows(0);
-  for (int columnBlock = 0; columnBlock < a.columns; columnBlock += 8) {
-    const int j0 = std::min(columnBlock, a.columns - 8);
-    prefetchFrameRows(columnBlock + 8);
-    for (int rowBlock = 0; rowBlock < a.rows; rowBlock += 8) {
-      const int i0 = std::min(rowBlock, a.rows - 8);
-      if (columnBlock == 0) prefetchRows(rowBlock + 8);
-      // Lane t of a frame run holds stored row i0 + 7 - t in orientation 1, i0 + t in 3.
-      uint64_t rows[8];
-      uint64_t any = 0, all = ~uint64_t{0};
-#pragma GCC unroll 8
-      for (int t = 0; t < 8; ++t) {
-        const int i = O == 1 ? i0 + 7 - t : i0 + t;
-        std::memcpy(&rows[t], a.mask + i * a.maskStride + j0, 8);
-        any |= rows[t];
-        all &= rows[t];
-      }
-      if (any == 0) continue;  // wholly outside: the frame keeps every pixel
-#pragma GCC unroll 8
-      for (int t = 0; t < 8; ++t) {
-        const int i = O == 1 ? i0 + 7 - t : i0 + t;
-        s[t] = load<U16x8>(a.source + i * a.sourceStride + j0);
-      }
-      transpose(s, st);
-      if (all == kAllInside) {
-#pragma GCC unroll 8
-        for (int j = 0; j < 8; ++j)
-          store(frameRun(j0 + j, i0), st[j]);
-        continue;
-      }
-      transposeMask(rows, [&](int j, U16x8 m) {
-        Pixel16* d = frameRun(j0 + j, i0);
-        store(d, blend(m, st[j], load<U16x8>(d)));
-      });
-    }
-  }
-}
-
 // Draws the chain onto frame rows top..bottom only, which the caller has clipped to the frame.
 template <int O>
 void drawPiecesRows(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture, int top,
@@ -393,6 +127,7 @@ void drawPiecesRows(const Piece& head, const PixelBuffer& frame, const PixelBuff
   if (!usable(frame) || !usable(picture)) return;
   const intptr_t framePitch = frame.pitch / 2;
   const intptr_t picturePitch = picture.pitch / 2;
+  const AreaRoutine routine = areaRoutines().draw[O];
   for (const Piece* piece = &head; piece; piece = piece->next) {
     const PieceRecord* record = piece->geometry;
     if (!record || !record->mask) continue;
@@ -410,11 +145,7 @@ void drawPiecesRows(const Piece& head, const PixelBuffer& frame, const PixelBuff
     area.framePitch = framePitch;
     area.rows = walk.r1 - walk.r0 + 1;
     area.columns = walk.c1 - walk.c0 + 1;
-    if constexpr (O == 0 || O == 2) {
-      drawAlongRows<O>(area);
-    } else {
-      drawAlongColumns<O>(area);
-    }
+    routine(area);
   }
 }
 

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "puzzle/pixel.h"
+
+// The visible part of one piece: rows x columns stored cells starting at mask and source, and
+// the frame pixel of the first cell. Strides are in elements.
+struct DrawArea {
+  const uint8_t* mask;
+  intptr_t maskStride;
+  const Pixel16* source;
+  intptr_t sourceStride;
+  Pixel16* destination;
+  intptr_t framePitch;
+  int rows;
+  int columns;
+};
+
+// Draws an area in one orientation. Orientation 0: cell (i, j) lands on destination +
+// i * pitch + j; 1: + j * pitch - i; 2: - i * pitch - j; 3: - j * pitch + i. Outside cells
+// leave the frame alone, outline cells are black, the rest show the picture.
+using AreaRoutine = void (*)(const DrawArea& area);
+
+// The four orientations' routines built for one instruction set.
+struct AreaRoutines {
+  const char* instructionSet;
+  AreaRoutine draw[4];
+};
+
+extern const AreaRoutines portableAreaRoutines;
+#if defined(__x86_64__)
+extern const AreaRoutines avx2AreaRoutines;
+#endif
+
+// Every set this processor can run, the fastest last; the fastest is chosen once.
+const std::vector<const AreaRoutines*>& runnableAreaRoutines();
+const AreaRoutines& areaRoutines();

@@ -1,0 +1,9 @@
+// The area kernels for x86-64 processors with AVX2: rows in blocks of sixteen cells, and
+// three-operand instructions throughout. This file alone is compiled with -mavx2; nothing in
+// it runs before the processor has been asked.
+#include "puzzle/area_drawing.h"
+
+#include "puzzle/area_drawing_kernels.h"
+
+const AreaRoutines avx2AreaRoutines = {
+    "avx2", {drawAlongRows<0, 16>, drawAlongColumns<1>, drawAlongRows<2, 16>, drawAlongColumns<3>}};

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "puzzle/area_drawing.h"
+#include "puzzle/piece_record.h"
+
+namespace {
+
+// A frame with a margin round the area wide enough for any orientation, and the area's cells
+// placed so that cell (0, 0) lies where each orientation needs it.
+struct AreaScene {
+  static constexpr int kMargin = 4;
+  int rows, columns, orientation;
+  int width, height;
+  std::vector<uint8_t> mask;
+  std::vector<Pixel16> picture, frame;
+
+  AreaScene(int r, int c, int o, std::mt19937& random) : rows(r), columns(c), orientation(o) {
+    const int across = (o & 1) ? rows : columns;
+    const int down = (o & 1) ? columns : rows;
+    width = across + 2 * kMargin;
+    height = down + 2 * kMargin;
+    // Runs of one value, so that whole blocks outside, inside and mixed all occur.
+    mask.resize(static_cast<size_t>(rows) * columns);
+    const uint8_t values[3] = {kOutside, kOutline, kInside};
+    for (size_t i = 0; i < mask.size();) {
+      const uint8_t v = values[random() % 3];
+      for (size_t run = 1 + random() % 20; run > 0 && i < mask.size(); --run)
+        mask[i++] = v;
+    }
+    picture.resize(mask.size());
+    for (Pixel16& p : picture)
+      p = static_cast<Pixel16>(1 + random() % 0xFFFE);
+    frame.resize(static_cast<size_t>(width) * height);
+    for (Pixel16& p : frame)
+      p = static_cast<Pixel16>(random());
+  }
+
+  // The frame pixel of cell (0, 0).
+  Pixel16* origin(std::vector<Pixel16>& f) const {
+    const int across = (orientation & 1) ? rows : columns;
+    const int down = (orientation & 1) ? columns : rows;
+    int x = kMargin, y = kMargin;
+    if (orientation == 1) x += across - 1;
+    if (orientation == 2) x += across - 1, y += down - 1;
+    if (orientation == 3) y += down - 1;
+    return f.data() + static_cast<size_t>(y) * width + x;
+  }
+
+  std::vector<Pixel16> drawnBy(const AreaRoutines& routines) const {
+    std::vector<Pixel16> out = frame;
+    DrawArea area{mask.data(), columns, picture.data(), columns, origin(out), width, rows, columns};
+    routines.draw[orientation](area);
+    return out;
+  }
+
+  // Every cell moved by the orientation table, one at a time.
+  std::vector<Pixel16> drawnCellByCell() const {
+    std::vector<Pixel16> out = frame;
+    Pixel16* o = origin(out);
+    for (int i = 0; i < rows; ++i) {
+      for (int j = 0; j < columns; ++j) {
+        const intptr_t offsets[4] = {
+            static_cast<intptr_t>(i) * width + j, static_cast<intptr_t>(j) * width - i,
+            -static_cast<intptr_t>(i) * width - j, -static_cast<intptr_t>(j) * width + i};
+        const uint8_t v = mask[static_cast<size_t>(i) * columns + j];
+        if (v == kOutside) continue;
+        o[offsets[orientation]] = v == kOutline ? kBlack : picture[static_cast<size_t>(i) * columns + j];
+      }
+    }
+    return out;
+  }
+};
+
+// Sizes round the block widths: fewer cells than a block, exactly one, one more, and several
+// blocks with a remainder, in both directions.
+TEST(AreaDrawing, EveryInstructionSetDrawsEveryCellWhereTheOrientationPutsIt) {
+  const int sizes[] = {1, 5, 7, 8, 9, 15, 16, 17, 23, 31, 32, 33, 70};
+  std::mt19937 random(7);
+  ASSERT_FALSE(runnableAreaRoutines().empty());
+  for (const AreaRoutines* routines : runnableAreaRoutines()) {
+    for (int o = 0; o < 4; ++o) {
+      for (int rows : sizes) {
+        for (int columns : sizes) {
+          const AreaScene scene(rows, columns, o, random);
+          EXPECT_EQ(scene.drawnBy(*routines), scene.drawnCellByCell())
+              << routines->instructionSet << ": orientation " << o << ", " << rows << " x " << columns;
+        }
+      }
+    }
+  }
+}
+
+TEST(AreaDrawing, TheChosenSetIsTheFastestThisProcessorRuns) {
+  EXPECT_EQ(&areaRoutines(), runnableAreaRoutines().back());
+#if defined(__x86_64__)
+  EXPECT_EQ(runnableAreaRoutines().size(), __builtin_cpu_supports("avx2") ? 2u : 1u);
+#endif
+}
+
+}  // namespace
