@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 
 #include "puzzle/piece.h"
@@ -19,16 +20,24 @@ int coreCount() {
   return cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, BandPainter::kMostBands));
 }
 
+// How long the caller, done with its band, waits awake for the other bands before it sleeps:
+// they usually end within a few microseconds of it, and waking a sleeping thread costs tens.
+constexpr auto kAwakeWait = std::chrono::microseconds(50);
+
+inline void spinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
 }  // namespace
 
 BandPainter::BandPainter(int bands) : m_bands(std::clamp(bands == 0 ? coreCount() : bands, 1, kMostBands)) {}
 
 BandPainter::~BandPainter() {
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_stopping = true;
-  }
-  m_start.notify_all();
+  m_stopping.store(true, std::memory_order_relaxed);
+  m_generation.fetch_add(1, std::memory_order_release);
+  m_generation.notify_all();
   for (std::thread& worker : m_workers)
     worker.join();
 }
@@ -50,17 +59,23 @@ void BandPainter::DrawGroups(Piece* const* groups, int first, int last, const Pi
     return;
   }
   // Every worker takes its band, an empty one on a frame of fewer rows than bands.
-  Job job{groups, first, last, frame, picture, 1 + static_cast<int>(m_workers.size())};
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_job = job;
-    m_pending = job.bands - 1;
-    ++m_generation;
+  m_job = Job{groups, first, last, frame, picture, 1 + static_cast<int>(m_workers.size())};
+  m_pending.store(m_job.bands - 1, std::memory_order_relaxed);
+  m_generation.fetch_add(1, std::memory_order_release);
+  m_generation.notify_all();
+  DrawBand(m_job, 0);
+  WaitForBands();
+}
+
+void BandPainter::WaitForBands() {
+  const auto giveUp = std::chrono::steady_clock::now() + kAwakeWait;
+  while (m_pending.load(std::memory_order_acquire) != 0) {
+    for (int k = 0; k < 64; ++k)
+      spinPause();
+    if (std::chrono::steady_clock::now() > giveUp) break;
   }
-  m_start.notify_all();
-  DrawBand(job, 0);
-  std::unique_lock<std::mutex> lock(m_mutex);
-  m_done.wait(lock, [this] { return m_pending == 0; });
+  for (int left; (left = m_pending.load(std::memory_order_acquire)) != 0;)
+    m_pending.wait(left, std::memory_order_acquire);
 }
 
 void BandPainter::DrawBand(const Job& job, int band) const {
@@ -75,31 +90,22 @@ void BandPainter::DrawBand(const Job& job, int band) const {
 void BandPainter::StartWorkers() {
   // A worker that cannot be started leaves its band to the ones that were.
   m_workersTried = true;
+  const uint32_t seen = m_generation.load(std::memory_order_relaxed);
   for (int band = 1; band < m_bands; ++band) {
     try {
-      m_workers.emplace_back(&BandPainter::Work, this, band);
+      m_workers.emplace_back(&BandPainter::Work, this, band, seen);
     } catch (const std::system_error&) {
       break;
     }
   }
 }
 
-void BandPainter::Work(int band) {
-  uint64_t seen = 0;
+void BandPainter::Work(int band, uint32_t seen) {
   for (;;) {
-    Job job;
-    {
-      std::unique_lock<std::mutex> lock(m_mutex);
-      m_start.wait(lock, [&] { return m_stopping || m_generation != seen; });
-      if (m_stopping) return;
-      seen = m_generation;
-      job = m_job;
-    }
-    DrawBand(job, band);
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      --m_pending;
-      if (m_pending == 0) m_done.notify_one();
-    }
+    m_generation.wait(seen, std::memory_order_acquire);
+    seen = m_generation.load(std::memory_order_acquire);
+    if (m_stopping.load(std::memory_order_relaxed)) return;
+    DrawBand(m_job, band);
+    if (m_pending.fetch_sub(1, std::memory_order_acq_rel) == 1) m_pending.notify_one();
   }
 }

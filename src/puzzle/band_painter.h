@@ -1,8 +1,7 @@
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -15,7 +14,8 @@ class Piece;
 // share a pixel, so the frame comes out exactly as drawing the groups one after another
 // leaves it. Small pictures are drawn in one pass on the caller's thread: their drawing costs
 // less than waking a worker. The workers start with the first large picture and sleep between
-// frames.
+// frames; the caller, done with its own band, waits for the others awake for a moment before
+// it sleeps too.
 class BandPainter {
  public:
   // bands = 0 takes one band per core, at most kMostBands; 1 never starts a worker.
@@ -46,16 +46,16 @@ class BandPainter {
 
   void DrawBand(const Job& job, int band) const;
   void StartWorkers();
-  void Work(int band);
+  void Work(int band, uint32_t seen);
+  void WaitForBands();
 
   int m_bands;
   std::vector<std::thread> m_workers;
-  std::mutex m_mutex;
-  std::condition_variable m_start;
-  std::condition_variable m_done;
+  // The caller writes the job only while no worker is drawing, then moves the generation on;
+  // each worker reads the job after it sees the new generation, and counts itself off pending.
   Job m_job;
-  uint64_t m_generation = 0;
-  int m_pending = 0;
-  bool m_stopping = false;
+  std::atomic<uint32_t> m_generation{0};
+  std::atomic<int> m_pending{0};
+  std::atomic<bool> m_stopping{false};
   bool m_workersTried = false;
 };
