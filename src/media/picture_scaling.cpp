@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "puzzle/pixel.h"
 
@@ -28,10 +29,6 @@ void scalePixels(const PixelBuffer& destination, const PixelBuffer& source) {
   const int sw = source.width;
   const int sh = source.height;
   if (!destination.pixels || !source.pixels || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-  if (dw > kMaxScaledSide || dh > kMaxScaledSide) return;
-  std::array<int32_t, kMaxScaledSide> columns;
-  for (int x = 0; x < dw; ++x)
-    columns[x] = static_cast<int32_t>(static_cast<int64_t>(x) * sw / dw);
   if (sw == dw) {
     for (int y = 0; y < dh; ++y) {
       std::memcpy(destination.row16(y), source.row16(static_cast<int>(static_cast<int64_t>(y) * sh / dh)),
@@ -39,6 +36,13 @@ void scalePixels(const PixelBuffer& destination, const PixelBuffer& source) {
     }
     return;
   }
+  // A picture may grow as wide as the board, past any fixed table: the column table grows with
+  // the widest destination seen and is kept, so stretching a frame every tick allocates nothing.
+  thread_local std::vector<int32_t> columnTable;
+  if (columnTable.size() < static_cast<size_t>(dw)) columnTable.resize(dw);
+  int32_t* columns = columnTable.data();
+  for (int x = 0; x < dw; ++x)
+    columns[x] = static_cast<int32_t>(static_cast<int64_t>(x) * sw / dw);
   int previousRow = -1;
   for (int y = 0; y < dh; ++y) {
     const int sy = static_cast<int>(static_cast<int64_t>(y) * sh / dh);

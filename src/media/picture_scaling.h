@@ -4,12 +4,12 @@
 
 #include "puzzle/pixel_buffer.h"
 
-// Largest side of a scaled destination: both position tables hold this many entries.
+// Largest side of a preview bitmap: both of its position tables hold this many entries.
 constexpr int kMaxScaledSide = 2000;
 
-// Nearest-neighbour resize of the whole 16-bit source onto the whole 16-bit destination:
-// destination pixel (x, y) takes source pixel (x * sw / dw, y * sh / dh). Destinations larger
-// than kMaxScaledSide on either side, and empty buffers, are left alone.
+// Nearest-neighbour resize of the whole 16-bit source onto the whole 16-bit destination, of
+// any size: destination pixel (x, y) takes source pixel (x * sw / dw, y * sh / dh). Empty
+// buffers are left alone.
 void scalePixels(const PixelBuffer& destination, const PixelBuffer& source);
 
 // The caller-owned preview: a 40-byte bitmap header followed directly by 32-bit pixels.
