@@ -24,6 +24,22 @@ int coreCount() {
 // they usually end within a few microseconds of it, and waking a sleeping thread costs tens.
 constexpr auto kAwakeWait = std::chrono::microseconds(50);
 
+// Whether any piece of the group may lie on frame rows top..bottom. A piece covers rows y to
+// y + height - 1 when its group turns as one, as every group the game makes does; the test
+// allows its larger side on both sides of y, so that no piece that draws here is ever passed
+// over. Most groups lie wholly in other bands, and this costs far less than handing each to its
+// orientation's routine to find that out.
+bool mayMeetRows(const Piece& head, int top, int bottom) {
+  for (const Piece* piece = &head; piece; piece = piece->next) {
+    const PieceRecord* record = piece->geometry;
+    if (!record) continue;
+    const int64_t y = record->y;
+    const int64_t side = std::max(record->width, record->height);
+    if (y - side <= bottom && y + side > top) return true;
+  }
+  return false;
+}
+
 inline void spinPause() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
@@ -83,7 +99,9 @@ void BandPainter::DrawBand(const Job& job, int band) const {
   const int top = static_cast<int>(static_cast<int64_t>(height) * band / job.bands);
   const int bottom = static_cast<int>(static_cast<int64_t>(height) * (band + 1) / job.bands) - 1;
   for (int k = job.last; k >= job.first; --k) {
-    if (job.groups[k]) drawPiecesInRows(*job.groups[k], job.frame, job.picture, top, bottom);
+    const Piece* group = job.groups[k];
+    if (group && mayMeetRows(*group, top, bottom))
+      drawPiecesInRows(*group, job.frame, job.picture, top, bottom);
   }
 }
 

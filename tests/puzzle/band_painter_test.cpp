@@ -13,8 +13,10 @@
 
 namespace {
 
-// A large cut, every piece its own group turned at random and thrown over a frame a little
-// larger than the picture, so that groups overlap each other and hang off every side.
+// A large cut thrown over a frame a little larger than the picture, every group turned at
+// random, so that groups overlap each other and hang off every side. Most pieces are groups of
+// their own; every third column holds groups of four pieces joined top to bottom, whose pieces
+// lie in different bands from their heads.
 class BandPainterTest : public ::testing::Test {
  protected:
   static constexpr int kColumns = 16, kRows = 16, kCount = kColumns * kRows;
@@ -26,9 +28,21 @@ class BandPainterTest : public ::testing::Test {
     seedRandom(77);
     groups = cutter.cut(100, 100, kColumns, kRows, nullptr);
     cutter.buildMasks(kPictureWidth, kPictureHeight, kCount, groups);
+    for (int c = 0; c < kColumns; c += 3) {
+      for (int r = 0; r + 3 < kRows; r += 4) {
+        Piece* head = groups[r * kColumns + c];
+        Piece* tail = head;
+        for (int k = 1; k < 4; ++k) {
+          tail = tail->next = groups[(r + k) * kColumns + c];
+          groups[(r + k) * kColumns + c] = nullptr;
+        }
+        head->RecomputeGroupBox();
+      }
+    }
     std::mt19937 rng(5);
     for (int i = 0; i < kCount; ++i) {
       Piece* g = groups[i];
+      if (!g) continue;
       const int turns = rng() % 4;
       for (int t = 0; t < turns; ++t)
         g->Turn();
