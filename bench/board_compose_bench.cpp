@@ -156,21 +156,23 @@ void printRatio(const BestTimes& times, const std::string& label, const std::str
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (const Layout* layout : {&kSmall, &kLarge}) {
-    const std::string name = layout->name;
-    benchmark::RegisterBenchmark(("floor " + name).c_str(), runFloor, layout)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(0.1)
-        ->Repetitions(12);
-    benchmark::RegisterBenchmark(("compose " + name).c_str(), runCompose, layout, 0)
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(0.1)
-        ->Repetitions(12);
-    if (BandPainter().BandsFor(Scene::pictureOf(*layout)) > 1) {
-      benchmark::RegisterBenchmark(("compose in one pass " + name).c_str(), runCompose, layout, 1)
+  // Floors and composes take turns, so that a burst of load from the machine's other users
+  // falls on both alike; each keeps its fastest turn.
+  constexpr int kTurns = 12;
+  for (int turn = 0; turn < kTurns; ++turn) {
+    for (const Layout* layout : {&kSmall, &kLarge}) {
+      const std::string name = layout->name;
+      benchmark::RegisterBenchmark(("floor " + name).c_str(), runFloor, layout)
           ->Unit(benchmark::kMicrosecond)
-          ->MinTime(0.1)
-          ->Repetitions(12);
+          ->MinTime(0.1);
+      benchmark::RegisterBenchmark(("compose " + name).c_str(), runCompose, layout, 0)
+          ->Unit(benchmark::kMicrosecond)
+          ->MinTime(0.1);
+      if (BandPainter().BandsFor(Scene::pictureOf(*layout)) > 1) {
+        benchmark::RegisterBenchmark(("compose in one pass " + name).c_str(), runCompose, layout, 1)
+            ->Unit(benchmark::kMicrosecond)
+            ->MinTime(0.1);
+      }
     }
   }
   benchmark::RegisterBenchmark("buildMasks 40x30 at 1600x1150", runBuildMasks, &kLarge)
