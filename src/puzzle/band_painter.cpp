@@ -20,8 +20,9 @@ int coreCount() {
   return cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, BandPainter::kMostBands));
 }
 
-// How long the caller, done with its band, waits awake for the other bands before it sleeps:
-// they usually end within a few microseconds of it, and waking a sleeping thread costs tens.
+// How long the caller, done with the strips it could take, waits awake for the last ones
+// before it sleeps: they usually end within a few microseconds, and waking a sleeping thread
+// costs tens.
 constexpr auto kAwakeWait = std::chrono::microseconds(50);
 
 // Whether any piece of the group may lie on frame rows top..bottom. A piece covers rows y to
@@ -74,30 +75,47 @@ void BandPainter::DrawGroups(Piece* const* groups, int first, int last, const Pi
     }
     return;
   }
-  // Every worker takes its band, an empty one on a frame of fewer rows than bands.
-  m_job = Job{groups, first, last, frame, picture, 1 + static_cast<int>(m_workers.size())};
-  m_pending.store(m_job.bands - 1, std::memory_order_relaxed);
+  // Strips of no rows, on a frame of fewer rows than strips, are taken and drawn as any other.
+  const int strips = (1 + static_cast<int>(m_workers.size())) * kStripsPerBand;
+  const uint32_t frameNumber = static_cast<uint32_t>(m_work.load(std::memory_order_relaxed) >> 32) + 1;
+  m_jobs[frameNumber & 1] = Job{groups, first, last, frame, picture, strips};
+  m_doneStrips.store(0, std::memory_order_relaxed);
+  m_work.store(uint64_t{frameNumber} << 32 | uint64_t(strips) << 16, std::memory_order_release);
   m_generation.fetch_add(1, std::memory_order_release);
   m_generation.notify_all();
-  DrawBand(m_job, 0);
-  WaitForBands();
+  DrawStrips();
+  WaitForStrips(strips);
 }
 
-void BandPainter::WaitForBands() {
+void BandPainter::DrawStrips() {
+  uint64_t word = m_work.load(std::memory_order_acquire);
+  for (;;) {
+    const int strips = static_cast<int>((word >> 16) & 0xFFFF);
+    const int next = static_cast<int>(word & 0xFFFF);
+    if (next >= strips) return;
+    if (!m_work.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+      continue;
+    DrawStrip(m_jobs[(word >> 32) & 1], next);
+    if (m_doneStrips.fetch_add(1, std::memory_order_acq_rel) + 1 == strips) m_doneStrips.notify_one();
+    ++word;
+  }
+}
+
+void BandPainter::WaitForStrips(int strips) {
   const auto giveUp = std::chrono::steady_clock::now() + kAwakeWait;
-  while (m_pending.load(std::memory_order_acquire) != 0) {
+  while (m_doneStrips.load(std::memory_order_acquire) != strips) {
     for (int k = 0; k < 64; ++k)
       spinPause();
     if (std::chrono::steady_clock::now() > giveUp) break;
   }
-  for (int left; (left = m_pending.load(std::memory_order_acquire)) != 0;)
-    m_pending.wait(left, std::memory_order_acquire);
+  for (int done; (done = m_doneStrips.load(std::memory_order_acquire)) != strips;)
+    m_doneStrips.wait(done, std::memory_order_acquire);
 }
 
-void BandPainter::DrawBand(const Job& job, int band) const {
+void BandPainter::DrawStrip(const Job& job, int strip) const {
   const int height = job.frame.height;
-  const int top = static_cast<int>(static_cast<int64_t>(height) * band / job.bands);
-  const int bottom = static_cast<int>(static_cast<int64_t>(height) * (band + 1) / job.bands) - 1;
+  const int top = static_cast<int>(static_cast<int64_t>(height) * strip / job.strips);
+  const int bottom = static_cast<int>(static_cast<int64_t>(height) * (strip + 1) / job.strips) - 1;
   for (int k = job.last; k >= job.first; --k) {
     const Piece* group = job.groups[k];
     if (group && mayMeetRows(*group, top, bottom))
@@ -106,24 +124,23 @@ void BandPainter::DrawBand(const Job& job, int band) const {
 }
 
 void BandPainter::StartWorkers() {
-  // A worker that cannot be started leaves its band to the ones that were.
+  // A worker that cannot be started leaves its strips to the ones that were.
   m_workersTried = true;
   const uint32_t seen = m_generation.load(std::memory_order_relaxed);
   for (int band = 1; band < m_bands; ++band) {
     try {
-      m_workers.emplace_back(&BandPainter::Work, this, band, seen);
+      m_workers.emplace_back(&BandPainter::Work, this, seen);
     } catch (const std::system_error&) {
       break;
     }
   }
 }
 
-void BandPainter::Work(int band, uint32_t seen) {
+void BandPainter::Work(uint32_t seen) {
   for (;;) {
     m_generation.wait(seen, std::memory_order_acquire);
     seen = m_generation.load(std::memory_order_acquire);
     if (m_stopping.load(std::memory_order_relaxed)) return;
-    DrawBand(m_job, band);
-    if (m_pending.fetch_sub(1, std::memory_order_acq_rel) == 1) m_pending.notify_one();
+    DrawStrips();
   }
 }

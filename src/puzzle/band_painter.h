@@ -9,13 +9,15 @@
 
 class Piece;
 
-// Draws the board's groups onto the frame in horizontal bands at once, one band per core.
-// Every band draws every group in the same order, clipped to its own rows, and no two bands
-// share a pixel, so the frame comes out exactly as drawing the groups one after another
-// leaves it. Small pictures are drawn in one pass on the caller's thread: their drawing costs
-// less than waking a worker. The workers start with the first large picture and sleep between
-// frames; the caller, done with its own band, waits for the others awake for a moment before
-// it sleeps too.
+// Draws the board's groups onto the frame on several cores at once. The frame is cut into
+// horizontal strips, a few for each core, which the caller's thread and the workers take one
+// at a time until none is left, so a worker that wakes late or is held up by another program
+// only draws fewer strips. Every strip draws every group that reaches it in the same order,
+// clipped to its own rows, and no two strips share a pixel, so the frame comes out exactly as
+// drawing the groups one after another leaves it. Small pictures are drawn in one pass on the
+// caller's thread: their drawing costs less than waking a worker. The workers start with the
+// first large picture and sleep between frames; the caller, done with the strips it could
+// take, waits for the last ones awake for a moment before it sleeps too.
 class BandPainter {
  public:
   // bands = 0 takes one band per core, at most kMostBands; 1 never starts a worker.
@@ -29,10 +31,13 @@ class BandPainter {
   void DrawGroups(Piece* const* groups, int first, int last, const PixelBuffer& frame,
                   const PixelBuffer& picture);
 
-  // How many bands a frame is cut into for a picture of the given size.
+  // How many threads draw a frame for a picture of the given size.
   int BandsFor(const PixelBuffer& picture) const;
 
   static constexpr int kMostBands = 4;
+  // Strips per drawing thread: enough that a late thread leaves little undone, few enough that
+  // the pieces cut by strip edges cost little.
+  static constexpr int kStripsPerBand = 4;
   // Pictures of fewer pixels than this are drawn in one pass.
   static constexpr int64_t kBandedPixels = 1 << 20;
 
@@ -41,21 +46,26 @@ class BandPainter {
     Piece* const* groups = nullptr;
     int first = 0, last = -1;
     PixelBuffer frame, picture;
-    int bands = 1;
+    int strips = 1;
   };
 
-  void DrawBand(const Job& job, int band) const;
+  void DrawStrip(const Job& job, int strip) const;
+  void DrawStrips();
   void StartWorkers();
-  void Work(int band, uint32_t seen);
-  void WaitForBands();
+  void Work(uint32_t seen);
+  void WaitForStrips(int strips);
 
   int m_bands;
   std::vector<std::thread> m_workers;
-  // The caller writes the job only while no worker is drawing, then moves the generation on;
-  // each worker reads the job after it sees the new generation, and counts itself off pending.
-  Job m_job;
+  // Frames alternate between two jobs. The work word holds the frame's number in its top 32
+  // bits, its strip count in the next 16 and the next strip to take in the low 16; a thread
+  // that takes a strip by moving that word on holds the frame open until it has counted the
+  // strip done, so the job it then reads is never rewritten under it.
+  Job m_jobs[2];
+  std::atomic<uint64_t> m_work{0};
+  std::atomic<int> m_doneStrips{0};
+  // Moved on with every frame and at the end; the workers sleep on it.
   std::atomic<uint32_t> m_generation{0};
-  std::atomic<int> m_pending{0};
   std::atomic<bool> m_stopping{false};
   bool m_workersTried = false;
 };
