@@ -279,33 +279,39 @@ void drawAlongColumns(const DrawArea& a) {
     for (int rowBlock = 0; rowBlock < a.rows; rowBlock += 8) {
       const int i0 = std::min(rowBlock, a.rows - 8);
       if (columnBlock == 0) prefetchRows(rowBlock + 8);
-      // Lane t of a frame run holds stored row i0 + 7 - t in orientation 1, i0 + t in 3.
+      // Lane t of a frame run holds stored row i0 + 7 - t in orientation 1, i0 + t in 3. The
+      // rows and the runs are reached by stepping pointers, not by multiplying out each one.
+      const int firstRow = O == 1 ? i0 + 7 : i0;
+      const intptr_t maskStep = O == 1 ? -a.maskStride : a.maskStride;
+      const uint8_t* maskRow = a.mask + firstRow * a.maskStride + j0;
       uint64_t rows[8];
       uint64_t any = 0, all = ~uint64_t{0};
 #pragma GCC unroll 8
-      for (int t = 0; t < 8; ++t) {
-        const int i = O == 1 ? i0 + 7 - t : i0 + t;
-        std::memcpy(&rows[t], a.mask + i * a.maskStride + j0, 8);
+      for (int t = 0; t < 8; ++t, maskRow += maskStep) {
+        std::memcpy(&rows[t], maskRow, 8);
         any |= rows[t];
         all &= rows[t];
       }
       if (any == 0) continue;  // wholly outside: the frame keeps every pixel
+      const intptr_t sourceStep = O == 1 ? -a.sourceStride : a.sourceStride;
+      const Pixel16* sourceRow = a.source + firstRow * a.sourceStride + j0;
 #pragma GCC unroll 8
-      for (int t = 0; t < 8; ++t) {
-        const int i = O == 1 ? i0 + 7 - t : i0 + t;
-        s[t] = load<U16x8>(a.source + i * a.sourceStride + j0);
-      }
+      for (int t = 0; t < 8; ++t, sourceRow += sourceStep)
+        s[t] = load<U16x8>(sourceRow);
       transpose(s, st);
+      const intptr_t runStep = O == 1 ? pitch : -pitch;
+      Pixel16* runs[8];
+      runs[0] = frameRun(j0, i0);
+#pragma GCC unroll 8
+      for (int j = 1; j < 8; ++j)
+        runs[j] = runs[j - 1] + runStep;
       if (all == kAllInside) {
 #pragma GCC unroll 8
         for (int j = 0; j < 8; ++j)
-          store(frameRun(j0 + j, i0), st[j]);
+          store(runs[j], st[j]);
         continue;
       }
-      transposeMask(rows, [&](int j, U16x8 m) {
-        Pixel16* d = frameRun(j0 + j, i0);
-        store(d, blend(m, st[j], load<U16x8>(d)));
-      });
+      transposeMask(rows, [&](int j, U16x8 m) { store(runs[j], blend(m, st[j], load<U16x8>(runs[j]))); });
     }
   }
 }
