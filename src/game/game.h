@@ -184,7 +184,7 @@ class Game final : public PieceHost {
   std::vector<uint16_t> m_pictureStorage;
   std::vector<uint8_t> m_shadowStorage;
   bool m_moveCursorShown = false;
-  // Draws every group under the top one; a large picture's board in bands, one per core.
+  // Draws every group under the top one; a large picture's board on several cores at once.
   BandPainter m_bandPainter;
 };
 

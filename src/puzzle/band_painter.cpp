@@ -28,7 +28,7 @@ constexpr auto kAwakeWait = std::chrono::microseconds(50);
 // Whether any piece of the group may lie on frame rows top..bottom. A piece covers rows y to
 // y + height - 1 when its group turns as one, as every group the game makes does; the test
 // allows its larger side on both sides of y, so that no piece that draws here is ever passed
-// over. Most groups lie wholly in other bands, and this costs far less than handing each to its
+// over. Most groups lie wholly in other strips, and this costs far less than handing each to its
 // orientation's routine to find that out.
 bool mayMeetRows(const Piece& head, int top, int bottom) {
   for (const Piece* piece = &head; piece; piece = piece->next) {

@@ -20,7 +20,8 @@ class Piece;
 // take, waits for the last ones awake for a moment before it sleeps too.
 class BandPainter {
  public:
-  // bands = 0 takes one band per core, at most kMostBands; 1 never starts a worker.
+  // bands: the drawing threads, the caller's included; 0 takes one per core, at most
+  // kMostBands; 1 never starts a worker.
   explicit BandPainter(int bands = 0);
   ~BandPainter();
   BandPainter(const BandPainter&) = delete;
