@@ -20,6 +20,8 @@ namespace {
 
 // Frames larger than this are refused before anything is allocated for them.
 constexpr int kMaxDimension = 4096;
+// The scaler's vector code runs fastest on rows that start on this boundary.
+constexpr int kPaddedAlignment = 16;
 // A frame this far ahead of the decoder is reached by seeking, not by decoding every frame between.
 constexpr int kForwardDecodeLimit = 48;
 // Audio this far ahead of the decoder (in seconds) is reached by seeking.
@@ -270,7 +272,10 @@ struct AviReader::State {
     return frameCount > 0;
   }
 
-  void convert(const AVFrame* f, const PixelBuffer& dest) {
+  int paddedPitch() const { return FFALIGN(width * 2, 64) + 64; }
+  int paddedRows() const { return height + 2; }
+
+  void convert(const AVFrame* f, const PixelBuffer& dest, size_t storageBytes) {
     const auto format = static_cast<AVPixelFormat>(f->format);
     if (format == AV_PIX_FMT_PAL8 && f->width == width && f->height == height) {
       std::array<Pixel16, 256> palette;
@@ -329,20 +334,30 @@ struct AviReader::State {
       }
     }
     if (!scaler) return;
-    // The scaler's vector code may write past the end of a row, so it converts into a padded
-    // buffer of the reader's own, whose rows are then copied out.
-    const int scratchPitch = FFALIGN(width * 2, 64) + 64;
-    scratch.resize(static_cast<size_t>(scratchPitch) * (height + 2));
+    // The scaler's vector code may write past the end of a row, and past the last row: it
+    // converts into dest only when dest is padded for that, otherwise into a padded buffer of
+    // the reader's own, whose rows are then copied out.
+    const int pitch = paddedPitch();
+    const size_t paddedBytes = static_cast<size_t>(pitch) * paddedRows();
+    if (dest.pitch >= pitch && dest.pitch % kPaddedAlignment == 0 &&
+        static_cast<size_t>(dest.pitch) * paddedRows() <= storageBytes &&
+        reinterpret_cast<uintptr_t>(dest.pixels) % kPaddedAlignment == 0) {
+      uint8_t* planes[4] = {dest.pixels, nullptr, nullptr, nullptr};
+      int strides[4] = {dest.pitch, 0, 0, 0};
+      sws_scale(scaler, f->data, f->linesize, 0, f->height, planes, strides);
+      return;
+    }
+    scratch.resize(paddedBytes);
     uint8_t* planes[4] = {scratch.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {scratchPitch, 0, 0, 0};
+    int strides[4] = {pitch, 0, 0, 0};
     if (sws_scale(scaler, f->data, f->linesize, 0, f->height, planes, strides) <= 0) return;
     for (int y = 0; y < height; ++y) {
-      std::memcpy(dest.row16(y), scratch.data() + static_cast<size_t>(y) * scratchPitch,
+      std::memcpy(dest.row16(y), scratch.data() + static_cast<size_t>(y) * pitch,
                   static_cast<size_t>(width) * 2);
     }
   }
 
-  bool readFrame(int n, const PixelBuffer& dest) {
+  bool readFrame(int n, const PixelBuffer& dest, size_t storageBytes) {
     if (!video.format || n < 0 || n >= frameCount) return false;
     if (dest.width != width || dest.height != height || !dest.pixels) return false;
     if (n <= lastIndex || n > lastIndex + kForwardDecodeLimit) {
@@ -362,7 +377,7 @@ struct AviReader::State {
         continue;
       }
       // A frame missing from the stream (dropped while recording) shows the one after it.
-      convert(video.frame, dest);
+      convert(video.frame, dest, storageBytes);
       lastIndex = index;
       return true;
     }
@@ -612,8 +627,16 @@ int AviReader::frameCount() const {
   return m_state ? m_state->frameCount : 0;
 }
 
-bool AviReader::readFrame(int n, const PixelBuffer& dest) {
-  return m_state && m_state->readFrame(n, dest);
+int AviReader::paddedPitch() const {
+  return m_state ? m_state->paddedPitch() : 0;
+}
+
+int AviReader::paddedRows() const {
+  return m_state ? m_state->paddedRows() : 0;
+}
+
+bool AviReader::readFrame(int n, const PixelBuffer& dest, size_t storageBytes) {
+  return m_state && m_state->readFrame(n, dest, storageBytes);
 }
 
 bool AviReader::hasAudio() const {

@@ -28,9 +28,17 @@ class AviReader {
   // Frames of the video stream; counted by reading the stream when the container does not say.
   int frameCount() const;
 
-  // Decodes frame n (0-based) into dest, which must be width() x height() 16-bit pixels.
-  // False when the frame cannot be delivered; dest is then left as it was.
-  bool readFrame(int n, const PixelBuffer& dest);
+  // The layout of a frame buffer that frames are converted straight into: rows of
+  // paddedPitch() bytes, wider than the converter's vector stores reach past a row's end, and
+  // paddedRows() of them, spare rows below the last. A frame read into any other buffer is
+  // converted into one of the reader's own and copied out row by row.
+  int paddedPitch() const;
+  int paddedRows() const;
+
+  // Decodes frame n (0-based) into dest, which must be width() x height() 16-bit pixels;
+  // storageBytes is the room from dest.pixels on, which lets a padded buffer take the frame
+  // directly. False when the frame cannot be delivered; dest is then left as it was.
+  bool readFrame(int n, const PixelBuffer& dest, size_t storageBytes = 0);
 
   bool hasAudio() const;
   const WaveFormat& audioFormat() const;

@@ -68,11 +68,13 @@ bool AviSource::open(const char* name) {
 
 bool AviSource::showFrame(int32_t n) {
   if (!m_videoSurface.pixels) {
-    m_surfacePixels.assign(static_cast<size_t>(m_width) * m_height, kBlack);
+    // Laid out as the reader converts into directly, so a frame is not copied on its way here.
+    const int pitch = m_file.paddedPitch();
+    m_surfacePixels.assign(static_cast<size_t>(pitch / 2) * m_file.paddedRows(), kBlack);
     m_videoSurface.pixels = reinterpret_cast<uint8_t*>(m_surfacePixels.data());
     m_videoSurface.width = m_width;
     m_videoSurface.height = m_height;
-    m_videoSurface.pitch = m_width * 2;
+    m_videoSurface.pitch = pitch;
   }
   return decodeFrame(n) != 0;
 }
@@ -80,7 +82,7 @@ bool AviSource::showFrame(int32_t n) {
 int AviSource::decodeFrame(int32_t n) {
   if (!m_videoSurface.pixels || !m_fileOpen) return 0;
   if (n == m_lastDecoded) return 2;
-  if (!m_file.readFrame(n, m_videoSurface)) {
+  if (!m_file.readFrame(n, m_videoSurface, m_surfacePixels.size() * sizeof(Pixel16))) {
     m_currentDraw = &AviSource::drawNothing;
     return 0;
   }

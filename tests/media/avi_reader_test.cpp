@@ -39,6 +39,25 @@ std::vector<Pixel16> frameAt(AviReader& reader, int n) {
   return out.storage;
 }
 
+// The same frame converted straight into a buffer padded as the reader asks, or into one a row
+// short of that room (which must take the frame through the reader's own buffer); returned
+// without the padding.
+std::vector<Pixel16> paddedFrameAt(AviReader& reader, int n, bool roomForAllRows = true) {
+  const int pitch = reader.paddedPitch();
+  const int rows = reader.paddedRows() - (roomForAllRows ? 0 : 1);
+  std::vector<Pixel16> storage(static_cast<size_t>(pitch / 2) * rows, 0x5555);
+  PixelBuffer buffer;
+  buffer.pixels = reinterpret_cast<uint8_t*>(storage.data());
+  buffer.width = reader.width();
+  buffer.height = reader.height();
+  buffer.pitch = pitch;
+  if (!reader.readFrame(n, buffer, storage.size() * sizeof(Pixel16))) return {};
+  std::vector<Pixel16> frame;
+  for (int y = 0; y < buffer.height; ++y)
+    frame.insert(frame.end(), buffer.row16(y), buffer.row16(y) + buffer.width);
+  return frame;
+}
+
 class AviCodecs : public ::testing::TestWithParam<CodecCase> {};
 
 // Frames reached by seeking backwards and jumping ahead equal the ones decoded in order, and the
@@ -62,6 +81,8 @@ TEST_P(AviCodecs, RandomAccessMatchesSequentialDecoding) {
   EXPECT_NE(frames[0], frames[15]);
   for (int n : {29, 3, 17, 16, 0, 28, 1})
     EXPECT_EQ(frameAt(reader, n), frames[n]) << "frame " << n;
+  EXPECT_EQ(paddedFrameAt(reader, 5), frames[5]);
+  EXPECT_EQ(paddedFrameAt(reader, 6, false), frames[6]);
   EXPECT_TRUE(frameAt(reader, count).empty());
   EXPECT_TRUE(frameAt(reader, -1).empty());
 
@@ -116,10 +137,11 @@ TEST(AviReader, ConvertsColoursToRgb565AtOddSizes) {
     EXPECT_EQ(reader.width(), 33);
     EXPECT_EQ(reader.height(), 17);
     EXPECT_FALSE(reader.hasAudio());
-    const std::vector<Pixel16> frame = frameAt(reader, 7);
-    ASSERT_EQ(frame.size(), 33u * 17u);
-    for (Pixel16 p : frame)
-      ASSERT_EQ(p, c.expected) << c.name;
+    for (const std::vector<Pixel16>& frame : {frameAt(reader, 7), paddedFrameAt(reader, 8)}) {
+      ASSERT_EQ(frame.size(), 33u * 17u) << c.name;
+      for (Pixel16 p : frame)
+        ASSERT_EQ(p, c.expected) << c.name;
+    }
   }
 }
 
