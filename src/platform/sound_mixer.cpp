@@ -1,8 +1,22 @@
 #include "platform/sound_mixer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <new>
+
+namespace {
+
+// The mix limited to 16 bits and rounded to the nearest whole number, halves to even, as
+// lrintf rounds, but in a few instructions instead of a library call per sample: adding and
+// taking away 1.5 * 2^23 leaves a float of this range on a whole number. Anything not a
+// number becomes the lowest sample.
+inline int16_t outputSample(float x) {
+  x = x > -32768.0f ? x : -32768.0f;
+  x = x < 32767.0f ? x : 32767.0f;
+  constexpr float kRounding = 12582912.0f;
+  return static_cast<int16_t>(static_cast<int>((x + kRounding) - kRounding));
+}
+
+}  // namespace
 
 std::shared_ptr<SoundMixer> SoundMixer::create(int outputRate, int maxFramesPerMix) {
   return std::shared_ptr<SoundMixer>(new SoundMixer(outputRate, maxFramesPerMix));
@@ -31,9 +45,8 @@ void SoundMixer::mix(int16_t* output, int frames) {
     for (SoundBuffer* buffer : m_buffers) {
       if (buffer->m_playing) buffer->mixInto(acc, n);
     }
-    for (int i = 0; i < n * kOutputChannels; ++i) {
-      output[i] = static_cast<int16_t>(std::lrintf(std::clamp(acc[i], -32768.0f, 32767.0f)));
-    }
+    for (int i = 0; i < n * kOutputChannels; ++i)
+      output[i] = outputSample(acc[i]);
     output += n * kOutputChannels;
     frames -= n;
   }

@@ -110,19 +110,20 @@ TEST(SoundMixer, ResamplesToTheOutputRate) {
   EXPECT_FALSE(buffer->setFrequency(99));
 }
 
-TEST(SoundMixer, InterpolatesBetweenSamples) {
+TEST(SoundMixer, InterpolatesBetweenSamplesAndRoundsHalvesToEven) {
   auto mixer = SoundMixer::create(44100, 64);
-  auto buffer = mixer->createBuffer(pcmWaveFormat(1, 16, 22050), 4);
-  const int16_t samples[2] = {0, 1000};
-  std::vector<uint8_t> bytes(4);
-  std::memcpy(bytes.data(), samples, 4);
+  const int16_t samples[] = {0, 1000, -3, 0, 3, 2};
+  auto buffer = mixer->createBuffer(pcmWaveFormat(1, 16, 22050), sizeof samples);
+  std::vector<uint8_t> bytes(sizeof samples);
+  std::memcpy(bytes.data(), samples, sizeof samples);
   write(*buffer, bytes);
   buffer->play(false);
-  const auto out = mixFrames(*mixer, 4);
-  EXPECT_EQ(out[0], 0);
-  EXPECT_EQ(out[2], 500);
-  EXPECT_EQ(out[4], 1000);
-  EXPECT_EQ(out[6], 1000);  // past the last sample when not looping: the last one holds
+  const auto out = mixFrames(*mixer, 12);
+  // Every other output frame lies halfway between two samples: 498.5, -1.5, 1.5 and 2.5 go to
+  // the even neighbour. Past the last sample when not looping, the last one holds.
+  const int16_t expected[] = {0, 500, 1000, 498, -3, -2, 0, 2, 3, 2, 2, 2};
+  for (int i = 0; i < 12; ++i)
+    EXPECT_EQ(out[2 * i], expected[i]) << "frame " << i;
 }
 
 TEST(SoundMixer, VolumeAndPanAttenuateInHundredthsOfADecibel) {
