@@ -36,35 +36,52 @@ bare_ms=$(median <"$E2E_TMP/bare_ms")
 echo "start-up to first frame: game ${game_ms} ms, bare Qt window ${bare_ms} ms (medians of $runs)"
 awk -v g="$game_ms" -v b="$bare_ms" 'BEGIN { printf "startup_ratio %.2f (target <= 3)\n", g / b }'
 
-# CPU time in clock ticks of a running process, user and system together.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-hz=$(getconf CLK_TCK)
+# CPU time of a running process in nanoseconds, every thread's user and system time together.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
+# The CPU a running process spends over the 20 s that follow its first second: its start-up,
+# the loading of its libraries above all, falls outside the window.
+window_cpu() {
+  local pid=$1 before after
+  sleep 1
+  before=$(cpu_ns "$pid")
+  sleep 20
+  after=$(cpu_ns "$pid")
+  awk -v t=$((after - before)) 'BEGIN { printf "%.3f", t / 1e9 }'
+}
 
 e2e_start_game "$build/vorel-viduvu"
 win=$(e2e_wait_window '^VOrel! Viduvu')
-sleep 1
-before=$(cpu_ticks "$E2E_GAME")
-sleep 20
-after=$(cpu_ticks "$E2E_GAME")
+game_cpu=$(window_cpu "$E2E_GAME")
 e2e_close_game "$win"
-game_cpu=$(awk -v t=$((after - before)) -v hz="$hz" 'BEGIN { printf "%.3f", t / hz }')
 
-# FFmpeg decodes the same 20 seconds of the video twice: at the video's own rate (-re), one
-# frame every 66 ms as the game must, and flat out. Work done in bursts with idle gaps between
-# them costs more CPU than the same work back to back (caches, branch predictors and the clock
-# start cold after every gap: the game's own reader decodes a frame of this video for 0.8 ms of
-# CPU at 15 frames a second, and for 0.4-0.5 ms back to back), so the paced run is the
-# like-for-like floor; the flat-out ratio is printed beside it.
+# FFmpeg decodes the same video in the same window of 20 s at the video's own rate (-re), one
+# frame every 66 ms as the game must, measured as the game is. Work done in bursts with idle
+# gaps between them costs more CPU than the same work back to back (caches, branch predictors
+# and the clock start cold after every gap: app_paced_decode below shows it for the game's own
+# reader), so this is the like-for-like floor. Flat out, the decoding of 20 s is what a run of
+# 20 s costs less what a run of one frame costs (FFmpeg's own start-up); that ratio is printed
+# beside it.
+video=$build/content/work/harbour.avi
+ffmpeg -nostdin -v error -threads 1 -re -stream_loop -1 -t 22 -i "$video" -f null - >/dev/null 2>&1 &
+ffmpeg_pid=$!
+paced_cpu=$(window_cpu "$ffmpeg_pid")
+wait "$ffmpeg_pid" || true
 TIMEFORMAT='%U %S'
-ffmpeg_cpu() {
-  local times
-  times=$({ time ffmpeg -nostdin -v error -threads 1 "$@" -stream_loop -1 -t 20 -i "$build/content/work/harbour.avi" \
-    -f null - >/dev/null 2>&1; } 2>&1)
-  echo "$times" | awk '{ printf "%.3f", $1 + $2 }'
+ffmpeg_run_cpu() {
+  local best=""
+  for i in 1 2 3; do
+    local t
+    t=$({ time ffmpeg -nostdin -v error -threads 1 -stream_loop -1 -t "$1" -i "$video" -f null - >/dev/null 2>&1; } 2>&1 |
+      awk '{ printf "%.3f", $1 + $2 }')
+    best=$(awk -v a="$best" -v b="$t" 'BEGIN { print (a == "" || b < a) ? b : a }')
+  done
+  echo "$best"
 }
-paced_cpu=$(ffmpeg_cpu -re)
-flat_cpu=$(ffmpeg_cpu)
-echo "CPU over 20 s of play: game ${game_cpu} s; ffmpeg decoding the same 20 s at the video's rate ${paced_cpu} s, flat out ${flat_cpu} s"
+whole_cpu=$(ffmpeg_run_cpu 20)
+start_cpu=$(ffmpeg_run_cpu 0.066)
+flat_cpu=$(awk -v w="$whole_cpu" -v s="$start_cpu" 'BEGIN { printf "%.3f", w - s }')
+echo "CPU over 20 s of play: game ${game_cpu} s; ffmpeg decoding the same 20 s at the video's rate ${paced_cpu} s," \
+  "flat out ${flat_cpu} s (${whole_cpu} s for a run less ${start_cpu} s for its start-up)"
 awk -v g="$game_cpu" -v f="$paced_cpu" 'BEGIN { printf "play_cpu_ratio %.2f (target <= 2)\n", g / f }'
 awk -v g="$game_cpu" -v f="$flat_cpu" 'BEGIN { printf "play_cpu_ratio_flat_out %.2f\n", g / f }'
 "$build/bench/app_paced_decode" "$build/content/work/harbour.avi"
