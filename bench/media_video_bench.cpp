@@ -1,6 +1,7 @@
 // The video path of one tick for a 640 x 480 MJPEG video with sound (decode, conversion to
 // 5-6-5, stretching into the picture buffer, sound refill) against FFmpeg decoding the same
-// frames to their own format. Prints the ratio.
+// frames to their own format; and the conversion of one 4:2:0 frame to 5-6-5 against FFmpeg's
+// scaler converting the same frame. Prints the ratios.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,10 +15,12 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
 }
 
 #include "media/avi_source.h"
 #include "media/video_sound.h"
+#include "media/yuv_conversion.h"
 
 #include "best_times.h"
 
@@ -134,6 +137,60 @@ void BM_VideoTick(benchmark::State& state) {
 }
 BENCHMARK(BM_VideoTick)->Unit(benchmark::kMillisecond);
 
+// A 640 x 480 frame of smooth colour, in planes as a decoder leaves them.
+struct YuvFrame {
+  static constexpr int kWidth = 640, kHeight = 480;
+  std::vector<uint8_t> luma, blue, red;
+  std::vector<Pixel16> out;
+  YuvFrame()
+      : luma(kWidth * kHeight), blue(kWidth * kHeight / 4), red(kWidth * kHeight / 4), out(kWidth * kHeight) {
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        luma[y * kWidth + x] = static_cast<uint8_t>(16 + (x + y) % 220);
+    for (size_t i = 0; i < blue.size(); ++i) {
+      blue[i] = static_cast<uint8_t>(64 + i % 128);
+      red[i] = static_cast<uint8_t>(192 - i % 128);
+    }
+  }
+};
+
+void BM_Yuv420Convert(benchmark::State& state) {
+  YuvFrame f;
+  const YuvPlanes planes{f.luma.data(),    f.blue.data(),        f.red.data(),
+                         YuvFrame::kWidth, YuvFrame::kWidth / 2, YuvFrame::kWidth / 2};
+  PixelBuffer out;
+  out.pixels = reinterpret_cast<uint8_t*>(f.out.data());
+  out.width = YuvFrame::kWidth;
+  out.height = YuvFrame::kHeight;
+  out.pitch = YuvFrame::kWidth * 2;
+  for (auto _ : state) {
+    convertYuv420(planes, YuvRange::kStudio, out);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Yuv420Convert)->Unit(benchmark::kMicrosecond);
+
+void BM_ScalerConvert(benchmark::State& state) {
+  YuvFrame f;
+  SwsContext* scaler =
+      sws_getContext(YuvFrame::kWidth, YuvFrame::kHeight, AV_PIX_FMT_YUV420P, YuvFrame::kWidth,
+                     YuvFrame::kHeight, AV_PIX_FMT_RGB565LE, SWS_POINT, nullptr, nullptr, nullptr);
+  if (!scaler) {
+    state.SkipWithError("no scaler");
+    return;
+  }
+  const uint8_t* planes[4] = {f.luma.data(), f.blue.data(), f.red.data(), nullptr};
+  const int strides[4] = {YuvFrame::kWidth, YuvFrame::kWidth / 2, YuvFrame::kWidth / 2, 0};
+  uint8_t* out[4] = {reinterpret_cast<uint8_t*>(f.out.data()), nullptr, nullptr, nullptr};
+  const int outStrides[4] = {YuvFrame::kWidth * 2, 0, 0, 0};
+  for (auto _ : state) {
+    sws_scale(scaler, planes, strides, 0, YuvFrame::kHeight, out, outStrides);
+    benchmark::ClobberMemory();
+  }
+  sws_freeContext(scaler);
+}
+BENCHMARK(BM_ScalerConvert)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,6 +202,12 @@ int main(int argc, char** argv) {
   if (floor > 0 && tick > 0) {
     std::printf("\nvideo tick (640 x 480 MJPEG with sound): %.3f ms, %.2f x FFmpeg's own decode (%.3f ms)\n",
                 tick * 1e3, tick / floor, floor * 1e3);
+  }
+  const double ours = reporter.seconds("BM_Yuv420Convert");
+  const double scaler = reporter.seconds("BM_ScalerConvert");
+  if (ours > 0 && scaler > 0) {
+    std::printf("4:2:0 to 5-6-5 (640 x 480): %.1f us, %.2f x FFmpeg's scaler (%.1f us)\n", ours * 1e6,
+                ours / scaler, scaler * 1e6);
   }
   std::error_code ignored;
   if (!videoPath().empty()) std::filesystem::remove(videoPath(), ignored);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "media/yuv_conversion.h"
 #include "puzzle/pixel.h"
 
 extern "C" {
@@ -290,6 +291,16 @@ struct AviReader::State {
         for (int x = 0; x < width; ++x)
           out[x] = palette[src[x]];
       }
+      return;
+    }
+    // The usual format of compressed video has a converter of the game's own, which writes
+    // straight into any buffer.
+    if ((format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P) && f->width == width &&
+        f->height == height && yuv420HasVectorKernel()) {
+      const YuvPlanes planes{f->data[0],     f->data[1],     f->data[2],
+                             f->linesize[0], f->linesize[1], f->linesize[2]};
+      const bool full = format == AV_PIX_FMT_YUVJ420P || f->color_range == AVCOL_RANGE_JPEG;
+      convertYuv420(planes, full ? YuvRange::kFull : YuvRange::kStudio, dest);
       return;
     }
     if (!scaler || format != scalerFormat || f->width != scalerWidth || f->height != scalerHeight) {

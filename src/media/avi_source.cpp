@@ -26,7 +26,7 @@ void AviSource::resetState() {
   m_audioEnded = 1;
   m_samplesPerSecond = m_bytesPerSecond = m_bufferBytes = m_audioBytes = 0;
   m_playedBytes = m_readBytes = m_writePosition = m_sampleSize = 0;
-  m_lastDecoded = -1;
+  m_surfaceFrame = -1;
   m_currentFrame = 0;
   m_step = 1;
   m_nextFrame = 0;
@@ -57,16 +57,18 @@ bool AviSource::open(const char* name) {
   m_height = m_file.height();
   m_frameCount = m_file.frameCount();
   // A video whose first frame no decoder delivers would never show anything.
-  if (!showFrame(m_currentFrame)) {
+  if (!decodeIntoSurface(m_currentFrame)) {
     close();
     return false;
   }
+  m_currentDraw = m_playDraw;
   openAudio();
   startAudio();
   return true;
 }
 
-bool AviSource::showFrame(int32_t n) {
+bool AviSource::decodeIntoSurface(int32_t n) {
+  if (!m_fileOpen) return false;
   if (!m_videoSurface.pixels) {
     // Laid out as the reader converts into directly, so a frame is not copied on its way here.
     const int pitch = m_file.paddedPitch();
@@ -76,32 +78,41 @@ bool AviSource::showFrame(int32_t n) {
     m_videoSurface.height = m_height;
     m_videoSurface.pitch = pitch;
   }
-  return decodeFrame(n) != 0;
+  if (n == m_surfaceFrame) return true;
+  if (!m_file.readFrame(n, m_videoSurface, m_surfacePixels.size() * sizeof(Pixel16))) return false;
+  m_surfaceFrame = n;
+  return true;
 }
 
-int AviSource::decodeFrame(int32_t n) {
-  if (!m_videoSurface.pixels || !m_fileOpen) return 0;
-  if (n == m_lastDecoded) return 2;
-  if (!m_file.readFrame(n, m_videoSurface, m_surfacePixels.size() * sizeof(Pixel16))) {
-    m_currentDraw = &AviSource::drawNothing;
-    return 0;
+// The current frame onto the destination. While the video plays, every tick has a new frame,
+// and a picture of the video's own size takes it straight from the decoder; otherwise the frame
+// is decoded into the surface (once) and stretched or copied from there.
+bool AviSource::showCurrentFrame(const PixelBuffer& destination) {
+  if (m_playing && m_surfaceFrame != m_currentFrame && destination.width == m_width &&
+      destination.height == m_height) {
+    return m_file.readFrame(m_currentFrame, destination);
   }
-  m_lastDecoded = n;
-  m_currentDraw = m_playDraw;
-  return 1;
+  if (!decodeIntoSurface(m_currentFrame)) return false;
+  scalePixels(destination, m_videoSurface);
+  return true;
 }
 
 void AviSource::stretchAndAdvance(const PixelBuffer& destination) {
-  if (m_videoSurface.pixels) scalePixels(destination, m_videoSurface);
+  // A frame the decoder no longer delivers (a file cut short under the video) leaves the
+  // picture on the last frame there was, and the video stops there.
+  if (!showCurrentFrame(destination)) {
+    m_currentDraw = &AviSource::drawNothing;
+    return;
+  }
   advance();
 }
 
 void AviSource::advance() {
   if (!m_playing) return;
   m_nextFrame = m_currentFrame + m_step;
+  // The frame is decoded when it is drawn, on the next tick.
   if (m_nextFrame >= m_frameCount) {
     m_nextFrame = 0;
-    decodeFrame(0);
     m_currentFrame = 0;
     m_step = 1;
     if (m_audioReady) {
@@ -109,7 +120,6 @@ void AviSource::advance() {
       startAudio();
     }
   } else {
-    decodeFrame(m_nextFrame);
     m_currentFrame = m_nextFrame;
     if (m_audioReady) refillAudio();
   }
@@ -232,6 +242,8 @@ void AviSource::setMute(int32_t level) {
   }
 }
 
-void AviSource::preview(uint8_t* dib) const {
-  if (m_videoSurface.pixels) drawPreviewBitmap(dib, m_videoSurface);
+void AviSource::preview(uint8_t* dib) {
+  // Frames that went straight onto the picture passed the surface by: it catches up first.
+  if (m_fileOpen) decodeIntoSurface(m_currentFrame);
+  if (m_videoSurface.pixels && m_surfaceFrame >= 0) drawPreviewBitmap(dib, m_videoSurface);
 }

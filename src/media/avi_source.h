@@ -9,8 +9,9 @@
 #include "puzzle/pixel.h"
 #include "puzzle/pixel_buffer.h"
 
-// The picture source of a video: decodes one frame at a time into a surface of the video's own
-// size, stretches it onto the picture buffer every tick, and plays the first audio stream through
+// The picture source of a video: decodes one frame at a time, when it is drawn, straight onto a
+// picture of the video's own size or into a surface of that size that is stretched onto a picture
+// of any other size, every tick; and plays the first audio stream through
 // a looping five-second buffer it refills as it goes. With sound the frame step adapts between 1
 // and 15 so that the picture stays within four frames of the sound, at 15 frames to a second.
 class AviSource {
@@ -23,12 +24,13 @@ class AviSource {
 
   bool open(const char* name);
   void close();
-  // One tick: stretches the current frame into the destination, then advances.
+  // One tick: shows the current frame on the destination, then advances.
   void draw(const PixelBuffer& destination) { (this->*m_currentDraw)(destination); }
   void command(uint32_t code, uint32_t value);
   void setMute(int32_t level);
   void setPlaying(bool playing) { m_playing = playing ? 1 : 0; }
-  void preview(uint8_t* dib) const;
+  // The current frame, brought onto the surface if need be, as a preview bitmap.
+  void preview(uint8_t* dib);
 
   int32_t width() const { return m_width; }
   int32_t height() const { return m_height; }
@@ -42,16 +44,15 @@ class AviSource {
   uint32_t playedBytes() const { return m_playedBytes; }
   uint32_t readBytes() const { return m_readBytes; }
   uint32_t bytesPerSecond() const { return m_bytesPerSecond; }
-  // The surface holding the decoded frame; null before the first frame.
-  const PixelBuffer* videoSurface() const { return m_videoSurface.pixels ? &m_videoSurface : nullptr; }
 
  private:
   using DrawRoutine = void (AviSource::*)(const PixelBuffer&);
 
   void drawNothing(const PixelBuffer&) {}
   void stretchAndAdvance(const PixelBuffer& destination);
-  bool showFrame(int32_t n);
-  int decodeFrame(int32_t n);
+  bool decodeIntoSurface(int32_t n);
+  bool showCurrentFrame(const PixelBuffer& destination);
+
   void advance();
   void openAudio();
   void startAudio();
@@ -75,8 +76,8 @@ class AviSource {
   uint32_t m_sampleSize = 0;
   uint8_t m_silenceByte = 0;  // 0x80 for 8-bit PCM, 0 for 16-bit
   std::unique_ptr<VideoSoundBuffer> m_soundBuffer;
-  AviReader m_file;  // the file with its video stream, decoder and audio stream
-  int32_t m_lastDecoded = -1;
+  AviReader m_file;             // the file with its video stream, decoder and audio stream
+  int32_t m_surfaceFrame = -1;  // the frame the surface holds
   int32_t m_currentFrame = 0;
   int32_t m_step = 1;
   int32_t m_nextFrame = 0;

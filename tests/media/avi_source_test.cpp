@@ -7,6 +7,7 @@
 
 #include "fake_video_sound.h"
 #include "media/picture_codes.h"
+#include "media/picture_scaling.h"
 #include "media_fixtures.h"
 
 namespace {
@@ -66,6 +67,50 @@ TEST(AviSource, PausedVideoKeepsDrawingTheSameFrame) {
   video.draw(b.buffer);
   EXPECT_EQ(video.currentFrame(), 1);
   EXPECT_EQ(a.storage, b.storage);
+}
+
+// While the video plays, frames go straight onto a picture of its own size and pass the surface
+// by; the picture shows every frame in turn, and a preview asked for on the way shows the frame
+// of the moment, as does a picture of another size.
+TEST(AviSource, FramesGoStraightOntoThePictureAndThePreviewCatchesUp) {
+  const std::string path = silentVideo();
+  AviSource video(nullptr);
+  ASSERT_TRUE(video.open(path.c_str()));
+  AviReader reader;
+  ASSERT_TRUE(reader.openFile(path.c_str()));
+  auto frame = [&](int n) {
+    OwnedBuffer out(32, 24);
+    EXPECT_TRUE(reader.readFrame(n, out.buffer));
+    return out.storage;
+  };
+  constexpr size_t kDibHeader = 40;  // the bitmap's information header
+  auto preview = [&] {
+    std::vector<uint8_t> dib(kDibHeader + 32 * 24 * 4);
+    writePreviewHeader(dib.data(), 32, 24);
+    video.preview(dib.data());
+    std::vector<Pixel16> pixels;
+    for (size_t i = kDibHeader; i < dib.size(); i += 4) {
+      const uint32_t c = dib[i] | dib[i + 1] << 8 | dib[i + 2] << 16;
+      pixels.push_back(pixelFromChannels(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF));
+    }
+    return pixels;
+  };
+  video.setPlaying(true);
+  OwnedBuffer picture(32, 24);
+  for (int tick = 0; tick < 6; ++tick) {
+    video.draw(picture.buffer);
+    ASSERT_EQ(picture.storage, frame(tick)) << tick;
+  }
+  EXPECT_EQ(preview(), frame(6));
+  video.draw(picture.buffer);
+  EXPECT_EQ(picture.storage, frame(6));
+  OwnedBuffer doubled(64, 48);
+  video.draw(doubled.buffer);
+  EXPECT_EQ(doubled.at(2 * 5, 2 * 7), frame(7)[7 * 32 + 5]);
+  video.setPlaying(false);
+  video.draw(picture.buffer);
+  EXPECT_EQ(picture.storage, frame(8));
+  EXPECT_EQ(preview(), frame(8));
 }
 
 TEST(AviSource, StretchesTheFrameToAnyPictureSize) {
