@@ -49,23 +49,31 @@ window_cpu() {
   awk -v t=$((after - before)) 'BEGIN { printf "%.3f", t / 1e9 }'
 }
 
-e2e_start_game "$build/vorel-viduvu"
-win=$(e2e_wait_window '^VOrel! Viduvu')
-game_cpu=$(window_cpu "$E2E_GAME")
-e2e_close_game "$win"
-
 # FFmpeg decodes the same video in the same window of 20 s at the video's own rate (-re), one
 # frame every 66 ms as the game must, measured as the game is. Work done in bursts with idle
 # gaps between them costs more CPU than the same work back to back (caches, branch predictors
 # and the clock start cold after every gap: app_paced_decode below shows it for the game's own
-# reader), so this is the like-for-like floor. Flat out, the decoding of 20 s is what a run of
-# 20 s costs less what a run of one frame costs (FFmpeg's own start-up); that ratio is printed
-# beside it.
+# reader), so this is the like-for-like floor. A shared machine moves either figure by a tenth
+# from one run to the next, so the two run in turn three times and the median of the three
+# ratios is the result.
 video=$build/content/work/harbour.avi
-ffmpeg -nostdin -v error -threads 1 -re -stream_loop -1 -t 22 -i "$video" -f null - >/dev/null 2>&1 &
-ffmpeg_pid=$!
-paced_cpu=$(window_cpu "$ffmpeg_pid")
-wait "$ffmpeg_pid" || true
+: >"$E2E_TMP/play_pairs"
+for i in 1 2 3; do
+  e2e_start_game "$build/vorel-viduvu"
+  win=$(e2e_wait_window '^VOrel! Viduvu')
+  game_cpu=$(window_cpu "$E2E_GAME")
+  e2e_close_game "$win"
+  ffmpeg -nostdin -v error -threads 1 -re -stream_loop -1 -t 22 -i "$video" -f null - >/dev/null 2>&1 &
+  ffmpeg_pid=$!
+  paced_cpu=$(window_cpu "$ffmpeg_pid")
+  wait "$ffmpeg_pid" || true
+  echo "$game_cpu $paced_cpu" >>"$E2E_TMP/play_pairs"
+done
+# The pair with the median ratio.
+read -r game_cpu paced_cpu < <(awk '{ print $1 / $2, $1, $2 }' "$E2E_TMP/play_pairs" | sort -n | sed -n 2p | cut -d' ' -f2-)
+pairs=$(awk '{ printf "%s%.3f / %.3f", (NR > 1 ? ", " : ""), $1, $2 }' "$E2E_TMP/play_pairs")
+# Flat out, the decoding of 20 s is what a run of 20 s costs less what a run of one frame costs
+# (FFmpeg's own start-up); that ratio is printed beside it.
 TIMEFORMAT='%U %S'
 ffmpeg_run_cpu() {
   local best=""
@@ -80,8 +88,9 @@ ffmpeg_run_cpu() {
 whole_cpu=$(ffmpeg_run_cpu 20)
 start_cpu=$(ffmpeg_run_cpu 0.066)
 flat_cpu=$(awk -v w="$whole_cpu" -v s="$start_cpu" 'BEGIN { printf "%.3f", w - s }')
-echo "CPU over 20 s of play: game ${game_cpu} s; ffmpeg decoding the same 20 s at the video's rate ${paced_cpu} s," \
-  "flat out ${flat_cpu} s (${whole_cpu} s for a run less ${start_cpu} s for its start-up)"
+echo "CPU over 20 s of play, game / ffmpeg decoding the same 20 s at the video's rate, three pairs: $pairs"
+echo "median pair: game ${game_cpu} s, ffmpeg ${paced_cpu} s; ffmpeg flat out ${flat_cpu} s" \
+  "(${whole_cpu} s for a run less ${start_cpu} s for its start-up)"
 awk -v g="$game_cpu" -v f="$paced_cpu" 'BEGIN { printf "play_cpu_ratio %.2f (target <= 2)\n", g / f }'
 awk -v g="$game_cpu" -v f="$flat_cpu" 'BEGIN { printf "play_cpu_ratio_flat_out %.2f\n", g / f }'
 "$build/bench/app_paced_decode" "$build/content/work/harbour.avi"
