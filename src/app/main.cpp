@@ -11,7 +11,15 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QString::fromLatin1(Application::kWindowClass));
   // The built-in files go to disk while Qt connects to the display.
   ResourceFiles::ExtractAhead(ProgramDirectory(), programResource);
+  // A desktop that cannot be reached ends the program inside Qt's start-up, with a fatal
+  // message and an abort: the files written ahead are deleted before it.
+  static QtMessageHandler qtHandler =
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtFatalMsg) ResourceFiles::AbandonAhead();
+        qtHandler(type, context, text);
+      });
   QApplication qt(argc, argv);
+  qInstallMessageHandler(qtHandler);
   QApplication::setQuitOnLastWindowClosed(false);
   // Made here rather than at namespace scope, so that everything the game holds is gone before
   // the program's static objects are destroyed.

@@ -77,6 +77,15 @@ void ResourceFiles::ExtractAhead(const std::string& folder, ResourceLookup resou
   aheadWork() = std::move(work);
 }
 
+void ResourceFiles::AbandonAhead() {
+  std::unique_ptr<AheadWork> work;
+  {
+    const std::lock_guard<std::mutex> lock(aheadMutex);
+    work = std::move(aheadWork());
+  }
+  // Destroyed here: the thread is waited for, then the files deleted.
+}
+
 bool ResourceFiles::TakeAheadWork(const std::string& folder, Outcome& outcome) {
   std::unique_ptr<AheadWork> work;
   {

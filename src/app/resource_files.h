@@ -61,6 +61,9 @@ class ResourceFiles {
   // for that work and reports its outcome as if it had done it. Work that no Extract claims is
   // finished at exit, and its files deleted then.
   static void ExtractAhead(const std::string& folder, ResourceLookup resources);
+  // Waits for work started ahead that no Extract claimed, and deletes its files: for a program
+  // that ends before it gets that far, as when the desktop cannot be reached.
+  static void AbandonAhead();
 
   // Deletes the extracted files now (the destructor does it otherwise); safe to call twice.
   void DeleteExtracted();

@@ -2,7 +2,8 @@
 # Ending the game from outside, as a session logging out (SIGTERM), a closed terminal (SIGHUP)
 # or an interrupt (SIGINT) does, while it plays and while a dialog is open: it ends as when its
 # window is closed, with code 0 and none of the extracted files left behind (the records and
-# settings files stay, as they do then).
+# settings files stay, as they do then). And with no desktop to reach, the game ends inside
+# Qt's start-up without leaving the files it began to write beside it.
 #   ending_signals_test.sh <game executable>
 GAME_EXE=$1
 source "$(dirname "$0")/e2e_lib.sh"
@@ -46,4 +47,14 @@ end_with TERM
 records="$E2E_GAME_DIR/Vorel! Viduvu.rcrd"
 [ "$(stat -c %s "$records")" -eq 3124 ] || e2e_fail "the records file is not 3124 bytes"
 [ "$(od -An -tu4 -N4 "$records" | tr -d ' ')" = 1 ] || e2e_fail "the finished game's record was lost"
+
+nowhere=$E2E_TMP/no_desktop
+mkdir -p "$nowhere"
+cp "$GAME_EXE" "$nowhere/"
+code=0
+(cd "$nowhere" && DISPLAY=:987 QT_QPA_PLATFORM=xcb timeout 20 "./$(basename "$GAME_EXE")" >"$E2E_TMP/no_desktop.log" 2>&1) || code=$?
+[ "$code" -ne 0 ] && [ "$code" -ne 124 ] || e2e_fail "with no desktop the game gave $code: $(cat "$E2E_TMP/no_desktop.log")"
+left=$(cd "$nowhere" && ls -A | grep -v -x -e "$(basename "$GAME_EXE")" || true)
+[ -z "$left" ] || e2e_fail "files left behind with no desktop: $left"
+echo "no desktop: ended with $code, nothing left behind"
 echo "PASS"
