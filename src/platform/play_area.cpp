@@ -1,14 +1,45 @@
 #include "platform/play_area.h"
 
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 
 #include "platform/frame_painter.h"
+#include "platform/shm_presenter.h"
 
 PlayArea::PlayArea(QWidget* parent) : MessageWidget(parent, kControlId) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
+}
+
+PlayArea::~PlayArea() = default;
+
+// Tried once, with the second frame shown on screen: the first goes up through Qt at once,
+// without the connection and the window of the presenter's own to wait for. The play area then
+// becomes a window of its own that Qt leaves to it.
+bool PlayArea::startPresenter() {
+  if (m_presenterTried) return m_presenter != nullptr;
+  if (m_framesShown++ == 0) return false;
+  m_presenterTried = true;
+  if (QGuiApplication::platformName() != QLatin1String("xcb") || screenDepth() < 24) return false;
+  m_presenter = ShmPresenter::create();
+  if (!m_presenter) return false;
+  setAttribute(Qt::WA_PaintOnScreen);
+  setAttribute(Qt::WA_NoSystemBackground);
+  winId();
+  return true;
+}
+
+// The server refused a frame: Qt paints from here on.
+void PlayArea::stopPresenter() {
+  m_presenter.reset();
+  setAttribute(Qt::WA_PaintOnScreen, false);
+  update();
+}
+
+QPaintEngine* PlayArea::paintEngine() const {
+  return m_presenter ? nullptr : MessageWidget::paintEngine();
 }
 
 int PlayArea::screenDepth() const {
@@ -20,6 +51,11 @@ int PlayArea::screenDepth() const {
 void PlayArea::showFrame(const QImage& frame) {
   m_frame = frame;
   if (!isVisible()) return;
+  if (frame.format() == QImage::Format_RGB16 && startPresenter()) {
+    if (m_presenter->present(static_cast<uint32_t>(winId()), m_frame, m_frame.rect())) return;
+    stopPresenter();
+    return;
+  }
   // A frame presented from inside another paint (a paused main window repainting) waits for
   // the next paint pass: Qt paints one widget at a time.
   if (insidePaint()) {
@@ -37,7 +73,10 @@ void PlayArea::forgetFrame() {
 
 void PlayArea::paintEvent(QPaintEvent* event) {
   PaintScope scope;
-  {
+  if (m_presenter) {
+    if (!m_frame.isNull() && !m_presenter->present(static_cast<uint32_t>(winId()), m_frame, event->rect()))
+      stopPresenter();
+  } else {
     QPainter painter(this);
     if (m_frame.isNull()) {
       painter.fillRect(rect(), Qt::black);

@@ -58,6 +58,17 @@ e2e_cleanup() {
   fi
 }
 
+# The sanitizers' options for a program on the X desktop, in E2E_ASAN and E2E_LSAN. Under the
+# sanitizers, libxkbcommon's strndup of a keymap name that is not zero-terminated would trip
+# the strict string checks as the X connection opens; the rest of the options stay. The X
+# desktop also brings libraries with leaks of their own, listed beside this file.
+e2e_desktop_sanitizers() {
+  E2E_ASAN=${ASAN_OPTIONS:-}
+  E2E_LSAN=${LSAN_OPTIONS:-}
+  [ -n "$E2E_ASAN" ] && E2E_ASAN="$E2E_ASAN:strict_string_checks=0"
+  E2E_LSAN="${E2E_LSAN:+$E2E_LSAN:}suppressions=$E2E_DIR/lsan.supp"
+}
+
 # Copies the game into its own folder (it writes its files beside itself) and starts it.
 e2e_start_game() {
   local exe=$1
@@ -66,14 +77,9 @@ e2e_start_game() {
   cp "$exe" "$E2E_GAME_DIR/"
   if [ -n "${E2E_EXTRA_FILES:-}" ]; then cp $E2E_EXTRA_FILES "$E2E_GAME_DIR/"; fi
   E2E_EXE="$E2E_GAME_DIR/$(basename "$exe")"
-  # The desktop is the virtual one, whatever the caller set for headless tests. Under the
-  # sanitizers, libxkbcommon's strndup of a keymap name that is not zero-terminated would trip
-  # the strict string checks as the X connection opens; the rest of the options stay.
-  # The X desktop also brings libraries with leaks of their own, listed beside this file.
-  local asan=${ASAN_OPTIONS:-} lsan=${LSAN_OPTIONS:-}
-  [ -n "$asan" ] && asan="$asan:strict_string_checks=0"
-  lsan="${lsan:+$lsan:}suppressions=$E2E_DIR/lsan.supp"
-  ASAN_OPTIONS=$asan LSAN_OPTIONS=$lsan QT_QPA_PLATFORM=xcb VV_SEED=${VV_SEED:-12345} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$E2E_EXE" >"$E2E_TMP/game.log" 2>&1 &
+  # The desktop is the virtual one, whatever the caller set for headless tests.
+  e2e_desktop_sanitizers
+  ASAN_OPTIONS=$E2E_ASAN LSAN_OPTIONS=$E2E_LSAN QT_QPA_PLATFORM=xcb VV_SEED=${VV_SEED:-12345} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$E2E_EXE" >"$E2E_TMP/game.log" 2>&1 &
   E2E_GAME=$!
 }
 
