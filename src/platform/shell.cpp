@@ -46,6 +46,13 @@ bool Shell::openWithDefaultAction(const QString& fileOrAddress) {
 int Shell::setCursor(int cursorId) {
   const int previous = g_cursor;
   g_cursor = cursorId;
+  // The arrow is every window's own cursor: no override, so a text field shows its I-beam, and
+  // nothing is loaded from the cursor theme before the first hourglass or move.
+  if (cursorId == kArrowCursor) {
+    while (QGuiApplication::overrideCursor())
+      QGuiApplication::restoreOverrideCursor();
+    return previous;
+  }
   if (QGuiApplication::overrideCursor()) {
     QGuiApplication::changeOverrideCursor(QCursor(shapeOf(cursorId)));
   } else {

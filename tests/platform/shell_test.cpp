@@ -36,15 +36,20 @@ TEST(Shell, OpenWithDefaultActionReportsFailure) {
   EXPECT_FALSE(Shell::openWithDefaultAction("no-such-help.htm"));
 }
 
-TEST(Shell, CursorsAreSetForTheWholeProgram) {
+TEST(Shell, HourglassAndMoveCursorsAreSetForTheWholeProgramAndTheArrowLeavesEachWindowItsOwn) {
   EXPECT_EQ(Shell::setCursor(Shell::kHourglassCursor), Shell::kArrowCursor);
   ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
   EXPECT_EQ(Shell::setCursor(Shell::kMoveCursor), Shell::kHourglassCursor);
   EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::SizeAllCursor);
   EXPECT_EQ(Shell::setCursor(Shell::kArrowCursor), Shell::kMoveCursor);
-  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_EQ(Shell::currentCursor(), Shell::kArrowCursor);
+  EXPECT_EQ(Shell::setCursor(Shell::kMoveCursor), Shell::kArrowCursor);
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::SizeAllCursor);
+  Shell::setCursor(Shell::kArrowCursor);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST(Shell, ScreenPointerAndClock) {
