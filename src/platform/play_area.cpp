@@ -22,7 +22,11 @@ bool PlayArea::startPresenter() {
   if (m_presenterTried) return m_presenter != nullptr;
   if (m_framesShown++ == 0) return false;
   m_presenterTried = true;
-  if (QGuiApplication::platformName() != QLatin1String("xcb") || screenDepth() < 24) return false;
+  // The image goes up pixel for pixel: a desktop that scales windows (a high-density screen)
+  // leaves the scaling to Qt's painting.
+  if (QGuiApplication::platformName() != QLatin1String("xcb") || screenDepth() < 24 ||
+      devicePixelRatio() != 1)
+    return false;
   m_presenter = ShmPresenter::create();
   if (!m_presenter) return false;
   setAttribute(Qt::WA_PaintOnScreen);
@@ -51,6 +55,8 @@ int PlayArea::screenDepth() const {
 void PlayArea::showFrame(const QImage& frame) {
   m_frame = frame;
   if (!isVisible()) return;
+  // Moved onto a screen that scales it, the window is painted by Qt from then on.
+  if (m_presenter && devicePixelRatio() != 1) stopPresenter();
   if (frame.format() == QImage::Format_RGB16 && startPresenter()) {
     if (m_presenter->present(static_cast<uint32_t>(winId()), m_frame, m_frame.rect())) return;
     stopPresenter();

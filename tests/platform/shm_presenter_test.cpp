@@ -1,5 +1,6 @@
 // Runs on an X display (tests/e2e/on_display.sh starts one): frames put through the shared-memory
-// image must reach the window's pixels exactly as the widening gives them.
+// image must reach the window's pixels exactly as the widening gives them, and the play area's
+// frames must fill it at any scale of the desktop.
 #include "platform/shm_presenter.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "platform/frame_painter.h"
+#include "platform/main_window.h"
+#include "platform/play_area.h"
 
 namespace {
 
@@ -92,6 +95,34 @@ TEST_F(ShmPresenterTest, WindowShowsTheWidenedFrame) {
 TEST_F(ShmPresenterTest, RefusesFramesThatAreNot16Bit) {
   QImage wide(8, 8, QImage::Format_RGB32);
   EXPECT_FALSE(presenter->present(static_cast<uint32_t>(window.winId()), wide, wide.rect()));
+}
+
+// The play area on the desktop as the game has it, at whatever scale the desktop gives (the
+// test runs at 1 and again at 2): every frame fills the whole area, whether it went up through
+// the shared-memory image or through Qt.
+TEST(PlayAreaOnDisplay, EveryFrameFillsTheWholeArea) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "not on an X display";
+  MainWindow main;
+  main.setClientSize(160, 120);
+  PlayArea* area = new PlayArea(&main);
+  area->setGeometry(0, 0, 160, 120);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  const qreal scale = main.devicePixelRatio();
+  for (const QColor colour : {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 255, 0)}) {
+    QImage frame(160, 120, QImage::Format_RGB16);
+    frame.fill(colour);
+    area->showFrame(frame);
+    QCoreApplication::processEvents();
+    QTest::qWait(50);
+    const QImage shown = main.screen()->grabWindow(main.winId()).toImage();
+    ASSERT_GE(shown.width(), qRound(160 * scale) - 1);
+    ASSERT_GE(shown.height(), qRound(120 * scale) - 1);
+    for (const QPoint p : {QPoint(0, 0), QPoint(shown.width() / 2, shown.height() / 2),
+                           QPoint(shown.width() - 1, shown.height() - 1)}) {
+      EXPECT_EQ(shown.pixelColor(p), colour) << "at " << p.x() << ", " << p.y() << ", scale " << scale;
+    }
+  }
 }
 
 }  // namespace
