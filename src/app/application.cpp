@@ -237,10 +237,13 @@ void Application::Command(MessageWidget& window, const Message& message) {
         m_game.records.ShowTopTen(m_shell, GameWindow::kPlayArea);
         break;
       case kHomeButton:
-        if (!Shell::openWithDefaultAction(QStringLiteral("http://") +
-                                          QString::fromStdString(m_game.homeLink))) {
-          Shell::messageBox(nullptr, QStringLiteral("Incorrect URL"), QStringLiteral("Vorel! Viduvu"));
-        }
+        // The opener's verdict comes once it has exited; the game plays on meanwhile.
+        Shell::openWithDefaultAction(
+            QStringLiteral("http://") + QString::fromStdString(m_game.homeLink), m_toolbar, [](bool opened) {
+              if (!opened) {
+                Shell::messageBox(nullptr, QStringLiteral("Incorrect URL"), QStringLiteral("Vorel! Viduvu"));
+              }
+            });
         break;
       default:
         break;

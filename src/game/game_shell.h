@@ -109,6 +109,7 @@ class GameShell {
   // The Top 10 dialog (177), modal: lists table.Lines() and calls table.Clear() on "Clear".
   virtual void ShowTopTen(GameWindow owner, RecordsTable& table) = 0;
 
-  // Opens a document or web address with its default action; false when the system refuses.
+  // Asks for a document or web address to be opened with its default action and returns at once;
+  // false when it could not even be asked (no such file).
   virtual bool OpenDocument(const std::string& target, const std::string& directory) = 0;
 };

@@ -166,10 +166,11 @@ void MessageWidget::mousePressEvent(QMouseEvent* event) {
   dispatch(message);
 }
 
-// The game's windows take no double clicks: Qt has already delivered the second press as a
-// press of its own.
+// The game knows no double clicks. Qt turns the second of two quick presses into a double-click
+// event and sends no press for it, so that event is the second press; without it two quick
+// clicks on a latching button would toggle it once and two right clicks turn a piece a quarter.
 void MessageWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-  event->accept();
+  mousePressEvent(event);
 }
 
 void MessageWidget::mouseReleaseEvent(QMouseEvent* event) {

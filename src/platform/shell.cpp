@@ -1,10 +1,11 @@
 #include "platform/shell.h"
 
+#include <QCoreApplication>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScreen>
 #include <QThread>
 #include <QUrl>
@@ -14,6 +15,7 @@
 namespace {
 
 int g_cursor = Shell::kArrowCursor;
+QString g_opener = QStringLiteral("xdg-open");
 
 Qt::CursorShape shapeOf(int cursorId) {
   switch (cursorId) {
@@ -26,6 +28,58 @@ Qt::CursorShape shapeOf(int cursorId) {
   }
 }
 
+// Runs the opener for one address. It lives on its own, a child of the application: the game
+// goes on while the opener works, which may last as long as the browser it started. One that
+// is still running when the game ends is stopped without a word.
+class Opener : public QProcess {
+ public:
+  Opener() : QProcess(QCoreApplication::instance()) {
+    setProcessChannelMode(QProcess::ForwardedChannels);
+    setStandardInputFile(QProcess::nullDevice());
+  }
+  ~Opener() override {
+    disconnect();
+    if (state() != QProcess::NotRunning) {
+      kill();
+      waitForFinished(1000);
+    }
+  }
+};
+
+// Gives done the outcome from the event loop, as the opener's own outcome would arrive.
+void reportLater(QObject* context, Shell::OpenOutcome done, bool opened) {
+  if (!done) return;
+  QMetaObject::invokeMethod(
+      context ? context : QCoreApplication::instance(), [done = std::move(done), opened] { done(opened); },
+      Qt::QueuedConnection);
+}
+
+bool askOpener(const QUrl& address, QObject* context, Shell::OpenOutcome done) {
+  auto* opener = new Opener();
+  // Every run ends with exactly one of these: finished once the opener ran, errorOccurred
+  // alone when it could not be started.
+  QObject::connect(opener, &QProcess::finished, opener, [opener] { opener->deleteLater(); });
+  QObject::connect(opener, &QProcess::errorOccurred, opener, [opener](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart) opener->deleteLater();
+  });
+  if (done) {
+    // Queued, so done never runs inside this call, even when the opener fails to start at once.
+    QObject* receiver = context ? context : QCoreApplication::instance();
+    QObject::connect(
+        opener, &QProcess::finished, receiver,
+        [done](int code, QProcess::ExitStatus status) { done(status == QProcess::NormalExit && code == 0); },
+        Qt::QueuedConnection);
+    QObject::connect(
+        opener, &QProcess::errorOccurred, receiver,
+        [done](QProcess::ProcessError error) {
+          if (error == QProcess::FailedToStart) done(false);
+        },
+        Qt::QueuedConnection);
+  }
+  opener->start(g_opener, {QString::fromLatin1(address.toEncoded())});
+  return true;
+}
+
 }  // namespace
 
 void Shell::messageBox(QWidget* owner, const QString& text, const QString& caption) {
@@ -33,14 +87,20 @@ void Shell::messageBox(QWidget* owner, const QString& text, const QString& capti
   box.exec();
 }
 
-bool Shell::openWithDefaultAction(const QString& fileOrAddress) {
-  if (fileOrAddress.isEmpty()) return false;
+bool Shell::openWithDefaultAction(const QString& fileOrAddress, QObject* context, OpenOutcome done) {
   const QUrl address(fileOrAddress, QUrl::StrictMode);
   // A scheme of one letter is a drive, not an address.
-  if (address.isValid() && address.scheme().size() > 1) return QDesktopServices::openUrl(address);
+  if (address.isValid() && address.scheme().size() > 1) return askOpener(address, context, std::move(done));
   const QFileInfo file(fileOrAddress);
-  if (!file.exists()) return false;
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+  if (fileOrAddress.isEmpty() || !file.exists()) {
+    reportLater(context, std::move(done), false);
+    return false;
+  }
+  return askOpener(QUrl::fromLocalFile(file.absoluteFilePath()), context, std::move(done));
+}
+
+void Shell::setOpenerProgram(const QString& program) {
+  g_opener = program.isEmpty() ? QStringLiteral("xdg-open") : program;
 }
 
 int Shell::setCursor(int cursorId) {

@@ -4,7 +4,9 @@
 #include <QSize>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
+class QObject;
 class QWidget;
 
 // The desktop services the game calls directly: message boxes, the default action for a file
@@ -19,10 +21,18 @@ class Shell {
   // A modal box with the text, the caption and an OK button.
   static void messageBox(QWidget* owner, const QString& text, const QString& caption);
 
-  // Opens a file (a path, relative ones from the current folder) or an address with a scheme
-  // ("http://...", "mailto:...") with the desktop's default application. False when it cannot,
-  // the case where the result would have been 32 or less.
-  static bool openWithDefaultAction(const QString& fileOrAddress);
+  // Asks the desktop's opener to open a file (a path, relative ones from the current folder) or
+  // an address with a scheme ("http://...", "mailto:...") with its default application, and
+  // returns at once. done, when given, gets the real outcome later on the GUI thread, unless
+  // context (when given) has gone by then: true once the opener has exited with status 0; false
+  // when it exits otherwise or dies, when this desktop has no opener, and for a file that does
+  // not exist, the cases where the result would have been 32 or less. The return value is false
+  // only when nothing could be asked at all; done gets that failure as well.
+  using OpenOutcome = std::function<void(bool opened)>;
+  static bool openWithDefaultAction(const QString& fileOrAddress, QObject* context = nullptr,
+                                    OpenOutcome done = {});
+  // The program run as the opener, "xdg-open" unless a test sets another; empty restores it.
+  static void setOpenerProgram(const QString& program);
 
   // Shows a cursor for the whole program until another is set; returns the one shown before.
   static int setCursor(int cursorId);

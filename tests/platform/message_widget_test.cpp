@@ -6,6 +6,7 @@
 #include <QBackingStore>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QStyleHints>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -177,14 +178,9 @@ TEST_F(Windows, MouseInputBecomesMessagesWithBoardPositions) {
   QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, QPoint(-15, -25));
   QTest::mousePress(area, Qt::RightButton, Qt::ShiftModifier, QPoint(5, 6));
   QTest::mouseRelease(area, Qt::RightButton, Qt::NoModifier, QPoint(5, 6));
-  // A double click comes as press, release, press, double click, release: the double-click
-  // event adds nothing.
-  QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, QPoint(7, 8));
-  QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, QPoint(7, 8));
-  QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(7, 8), area->mapToGlobal(QPointF(7, 8)),
-                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(area, &twice);
-  QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, QPoint(7, 8));
+  // Two quick clicks through the window system: the widget gets press, release, double click,
+  // release, and the double click is the second press.
+  QTest::mouseDClick(main->windowHandle(), Qt::LeftButton, Qt::NoModifier, area->mapTo(main, QPoint(7, 8)));
 
   std::vector<Received> got;
   for (const Received& r : received) {
@@ -219,6 +215,36 @@ TEST_F(Windows, MouseInputBecomesMessagesWithBoardPositions) {
   EXPECT_EQ(downs[0].message.first & kMouseLeftHeld, kMouseLeftHeld);
   EXPECT_EQ(of(kMsgRightButtonDown)[0].message.first & (kMouseRightHeld | kMouseShiftHeld),
             kMouseRightHeld | kMouseShiftHeld);
+}
+
+TEST_F(Windows, EverySecondQuickPressIsAPressInEveryWindow) {
+  struct Case {
+    MessageWidget* window;
+    Qt::MouseButton button;
+    uint32_t down, up;
+  };
+  const Case cases[] = {
+      {area, Qt::LeftButton, kMsgLeftButtonDown, kMsgLeftButtonUp},
+      {area, Qt::RightButton, kMsgRightButtonDown, kMsgRightButtonUp},
+      {strip, Qt::LeftButton, kMsgLeftButtonDown, kMsgLeftButtonUp},
+      {strip, Qt::RightButton, kMsgRightButtonDown, kMsgRightButtonUp},
+  };
+  // However long the desktop's double-click interval, the second press is within it.
+  QGuiApplication::styleHints()->setMouseDoubleClickInterval(5000);
+  for (const Case& c : cases) {
+    received.clear();
+    QTest::mouseDClick(main->windowHandle(), c.button, Qt::NoModifier, c.window->mapTo(main, QPoint(12, 9)));
+    std::vector<uint32_t> presses;
+    for (const Received& r : received) {
+      if (r.message.kind == kMsgMouseMove) continue;
+      EXPECT_EQ(r.window, c.window->controlId());
+      EXPECT_EQ(pointX(r.message.second), 12);
+      presses.push_back(r.message.kind);
+    }
+    EXPECT_EQ(presses, (std::vector<uint32_t>{c.down, c.up, c.down, c.up}))
+        << c.window->controlId() << " " << c.button;
+  }
+  QGuiApplication::styleHints()->setMouseDoubleClickInterval(-1);
 }
 
 TEST_F(Windows, KeysBecomeKeyDownAndUpWithTheirCodes) {

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -12,28 +13,103 @@
 
 namespace {
 
-// Stands in for the desktop's handler of one address scheme.
-class UrlCatcher : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public Q_SLOTS:
-  void open(const QUrl& url) { opened.push_back(url); }
-};
+// A stand-in for the desktop's opener: a shell script that notes what it was asked and ends
+// with the status given.
+QString writeOpener(const QTemporaryDir& dir, const char* name, const char* body) {
+  const QString path = dir.filePath(QString::fromLatin1(name));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return {};
+  file.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >>\"$(dirname \"$0\")/asked\"\n");
+  file.write(body);
+  file.close();
+  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  return path;
+}
+
+QStringList asked(const QTemporaryDir& dir) {
+  QFile file(dir.filePath("asked"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
 
 }  // namespace
 
-TEST(Shell, OpenWithDefaultActionReportsFailure) {
-  UrlCatcher catcher;
-  QDesktopServices::setUrlHandler("vvtest", &catcher, "open");
-  EXPECT_TRUE(Shell::openWithDefaultAction("vvtest://home/page"));
-  ASSERT_EQ(catcher.opened.size(), 1);
-  EXPECT_EQ(catcher.opened[0], QUrl("vvtest://home/page"));
-  QDesktopServices::unsetUrlHandler("vvtest");
+TEST(Shell, OpenWithDefaultActionReportsTheOpenersOutcomeWithoutWaitingForIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile help(dir.filePath("Vorel! Viduvu.html"));
+  ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+  help.close();
+  const QString helpUrl = QUrl::fromLocalFile(help.fileName()).toEncoded();
+  struct Case {
+    const char* what;
+    QString opener;
+    QString target;
+    bool opened;
+    QStringList asked;
+  };
+  const Case cases[] = {
+      {"opens",
+       writeOpener(dir, "opens", "exit 0\n"),
+       "http://www.example.org",
+       true,
+       {"http://www.example.org"}},
+      {"a file", writeOpener(dir, "opens", "exit 0\n"), help.fileName(), true, {helpUrl}},
+      {"refuses",
+       writeOpener(dir, "refuses", "exit 4\n"),
+       "http://www.example.org",
+       false,
+       {"http://www.example.org"}},
+      {"dies",
+       writeOpener(dir, "dies", "kill -9 $$\n"),
+       "http://www.example.org",
+       false,
+       {"http://www.example.org"}},
+      {"takes its time",
+       writeOpener(dir, "slow", "sleep 1\nexit 0\n"),
+       "http://x.example.org",
+       true,
+       {"http://x.example.org"}},
+      {"no opener at all", dir.filePath("no-such-opener"), "http://www.example.org", false, {}},
+      {"no such file", writeOpener(dir, "opens", "exit 0\n"), "/no/such/folder/help.htm", false, {}},
+      {"relative, missing", writeOpener(dir, "opens", "exit 0\n"), "no-such-help.htm", false, {}},
+      {"nothing", writeOpener(dir, "opens", "exit 0\n"), "", false, {}},
+  };
+  for (const Case& c : cases) {
+    QFile::remove(dir.filePath("asked"));
+    Shell::setOpenerProgram(c.opener);
+    int outcomes = 0;
+    bool opened = !c.opened;
+    QElapsedTimer clock;
+    clock.start();
+    Shell::openWithDefaultAction(c.target, nullptr, [&](bool result) {
+      ++outcomes;
+      opened = result;
+    });
+    EXPECT_LT(clock.elapsed(), 500) << c.what;
+    EXPECT_EQ(outcomes, 0) << c.what << ": reported before the opener was done";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outcomes > 0; }, 10000)) << c.what;
+    QTest::qWait(50);
+    EXPECT_EQ(outcomes, 1) << c.what;
+    EXPECT_EQ(opened, c.opened) << c.what;
+    EXPECT_EQ(asked(dir), c.asked) << c.what;
+  }
+  Shell::setOpenerProgram({});
+}
 
-  EXPECT_FALSE(Shell::openWithDefaultAction(""));
-  EXPECT_FALSE(Shell::openWithDefaultAction("/no/such/folder/help.htm"));
-  EXPECT_FALSE(Shell::openWithDefaultAction("no-such-help.htm"));
+TEST(Shell, OutcomeIsDroppedWhenItsReceiverHasGone) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  Shell::setOpenerProgram(writeOpener(dir, "slow", "sleep 0.3\nexit 4\n"));
+  int outcomes = 0;
+  auto* receiver = new QObject();
+  Shell::openWithDefaultAction("http://www.example.org", receiver, [&](bool) { ++outcomes; });
+  Shell::openWithDefaultAction("", receiver, [&](bool) { ++outcomes; });
+  delete receiver;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return asked(dir).size() == 1; }, 5000));
+  QTest::qWait(600);
+  EXPECT_EQ(outcomes, 0);
+  Shell::setOpenerProgram({});
 }
 
 TEST(Shell, HourglassAndMoveCursorsAreSetForTheWholeProgramAndTheArrowLeavesEachWindowItsOwn) {
@@ -91,5 +167,3 @@ TEST(TooltipPopup, DarkBlueOnLightYellowWithoutTakingFocus) {
   EXPECT_TRUE(darkBlue);
   tip.hide();
 }
-
-#include "shell_test.moc"

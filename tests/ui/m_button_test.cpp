@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QTest>
 #include <memory>
 
 #include "media/picture_source.h"
@@ -229,6 +230,30 @@ TEST_F(ButtonTest, ToggleAlternatesAndOutsideCommandsDoNotNotify) {
   EXPECT_EQ(m_log.codes().back(), 4007u);
   EXPECT_EQ(b->command(kButtonSetColour, 0x123456), 0);
   EXPECT_EQ(b->command(kButtonGetColour), 0x123456);
+}
+
+TEST_F(ButtonTest, TwoQuickClicksAreTwoClicks) {
+  struct Case {
+    uint32_t id;
+    int push;
+    std::vector<uint32_t> codes;
+  };
+  const Case cases[] = {
+      {4014, 0, {4006, 4007}},  // the picture comes and goes again: charged once, hidden at the end
+      {4015, 0, {4006, 4007}},
+      {4017, 1, {4008, 4008}},
+  };
+  for (const Case& c : cases) {
+    m_log.entries.clear();
+    mButton* b = makeButton(c.id);
+    b->setPushBehaviour(c.push);
+    b->finishImages();
+    // Through the window system, which turns the second press into a double-click event.
+    QTest::mouseDClick(m_strip->windowHandle(), Qt::LeftButton, Qt::NoModifier, b->geometry().center());
+    EXPECT_EQ(m_log.codes(), c.codes) << c.id;
+    EXPECT_FALSE(b->down()) << c.id;
+    delete b;
+  }
 }
 
 TEST_F(ButtonTest, DisabledButtonReportsClicksAndIsDrawnHalved) {
