@@ -7,6 +7,7 @@ AppPicture::AppPicture(const Game& game, AnimationButton* button, VideoSoundOutp
     : m_game(game), m_source(this, button, videoSound) {}
 
 bool AppPicture::open(const std::string& path, uint32_t initialMute) {
+  m_path = path;
   return m_source.open(path.c_str(), initialMute);
 }
 

@@ -25,8 +25,12 @@ class AppPicture final : public GamePicture, public PictureHost {
   int32_t pictureHeight() const override;
 
   const PictureSource& source() const { return m_source; }
+  // The whole name the picture was opened with; the source keeps only its first 259
+  // characters, which may name another file or none.
+  const std::string& path() const { return m_path; }
 
  private:
   const Game& m_game;
   PictureSource m_source;
+  std::string m_path;
 };

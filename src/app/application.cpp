@@ -97,7 +97,7 @@ int Application::InitInstance() {
   m_savesPrompts = std::make_unique<QtSavesPrompts>(m_playArea);
   m_savedPuzzles = std::make_unique<SavedPuzzles>(m_game, m_shell, m_gameDisplay, *m_savesPrompts, [this] {
     const auto* picture = dynamic_cast<const AppPicture*>(m_game.source.get());
-    return picture ? std::string(picture->source().fileName()) : std::string();
+    return picture ? picture->path() : std::string();
   });
 
   m_toolbarButtons.createToolbar(m_toolbar, &m_buttonRegistry, folder);

@@ -13,6 +13,7 @@
 #include "platform/message.h"
 #include "platform/sound_system.h"
 #include "platform/termination_signals.h"
+#include "ui/background_picture.h"
 #include "ui/button_registry.h"
 #include "ui/colour_dialog.h"
 #include "ui/settings_file.h"
@@ -54,6 +55,8 @@ class Application {
   MainWindow* mainWindow() const { return m_mainWindow.get(); }
   PlayArea* playArea() const { return m_playArea; }
   ToolbarStrip* toolbar() const { return m_toolbar; }
+  Look& look() { return m_look; }
+  SavedPuzzles* savedPuzzles() const { return m_savedPuzzles.get(); }
 
  private:
   intptr_t WindowProcedure(MessageWidget& window, const Message& message);
@@ -79,11 +82,15 @@ class Application {
   std::unique_ptr<SavesPrompts> m_savesPrompts;
   std::unique_ptr<SavedPuzzles> m_savedPuzzles;
   AppDisplay m_gameDisplay{m_display};
-  AppShell m_shell{m_display, m_sounds, m_videoSound, m_toolbarButtons, ColourDialog::picture()};
+  // The game's background; the colour dialog edits a picture of its own and hands the path
+  // over only on "Set", so that Cancel leaves the board as it was.
+  BackgroundPicture m_background;
+  AppShell m_shell{m_display, m_sounds, m_videoSound, m_toolbarButtons, m_background};
   Game m_game{m_shell, m_gameDisplay};
   ResourceFiles m_resources;
-  Look m_look{m_game.backgroundColour, m_game.solidBackground, m_game.tileBackground,
-              ColourDialog::picture(), m_toolbarButtons,       {}};
+  Look m_look{m_game.backgroundColour, m_game.solidBackground,
+              m_game.tileBackground,   m_background,
+              m_toolbarButtons,        {}};
 
   bool m_displayReady = false;
   int m_savedCursor = 0;

@@ -26,6 +26,9 @@ class ExamplePrompts final : public SavesPrompts {
   explicit ExamplePrompts(std::string path) : m_path(std::move(path)) {}
   std::string chooseSavePath() override { return m_path; }
   void restoreBroking() override {}
+  void saveFailed(const std::string& path, const std::string& reason) override {
+    std::fprintf(stderr, "%s\n", saveFailedText(path, reason).c_str());
+  }
 
  private:
   std::string m_path;

@@ -89,6 +89,19 @@ void FileBrowser::scanDrives() {
     }
   }
   drives = std::move(updated);
+  // A file system mounted since on a drive's folder now holds that folder: the drive goes back
+  // to its root rather than show the new drive's folder a second time.
+  for (size_t i = 0; i < drives.size(); ++i)
+    if (driveHolding(drives[i].folder) != static_cast<int>(i)) drives[i].folder = drives[i].root;
+}
+
+int FileBrowser::driveHolding(const std::string& folder) const {
+  int best = -1;
+  for (size_t i = 0; i < drives.size(); ++i) {
+    if (holds(drives[i].root, folder) && (best < 0 || drives[i].root.size() > drives[best].root.size()))
+      best = static_cast<int>(i);
+  }
+  return best;
 }
 
 DriveEntry* FileBrowser::current() {
@@ -101,12 +114,7 @@ void FileBrowser::setStartFolder(const std::string& start) {
   std::string folder = start;
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   if (!QFileInfo(QString::fromStdString(folder)).isDir()) return;
-  // The drive that holds the folder is the one mounted deepest on its way.
-  int best = -1;
-  for (size_t i = 0; i < drives.size(); ++i) {
-    if (holds(drives[i].root, folder) && (best < 0 || drives[i].root.size() > drives[best].root.size()))
-      best = static_cast<int>(i);
-  }
+  const int best = driveHolding(folder);
   if (best < 0) return;
   drives[best].folder = folder;
   currentDrive = static_cast<uint32_t>(best);
@@ -184,8 +192,13 @@ int FileBrowser::onListSelection(QListWidget& list, QComboBox& combo, const std:
     }
     case kFolderLine: {
       QString text = item->text();
-      if (entry->folder.empty() || entry->folder.back() != '/') entry->folder += '/';
-      entry->folder += text.mid(1, text.size() - 2).toStdString();
+      std::string folder = entry->folder;
+      if (folder.empty() || folder.back() != '/') folder += '/';
+      folder += text.mid(1, text.size() - 2).toStdString();
+      // A mount point is entered on its own drive; this drive stays where it was.
+      const int holder = driveHolding(folder);
+      if (holder >= 0) currentDrive = static_cast<uint32_t>(holder);
+      drives[currentDrive].folder = folder;
       break;
     }
   }

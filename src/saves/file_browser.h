@@ -61,7 +61,8 @@ class FileBrowser {
   // returns the selected line (0 when no file was selected).
   int fillFileList(QListWidget& list, int drive, const std::string& pattern);
   // Follows the selected line when it is a folder or "[..]": changes the current folder and
-  // fills both controls again. Returns the selected line.
+  // fills both controls again. A folder on another mounted file system is entered on that
+  // file system's drive, so no two drives show the same folder. Returns the selected line.
   int onListSelection(QListWidget& list, QComboBox& combo, const std::string& pattern);
 
   // The full path of a file of the current folder.
@@ -75,5 +76,8 @@ class FileBrowser {
   static FileListLine lineKind(const QListWidgetItem& item);
 
  private:
+  // The drive a folder lies on: the one mounted deepest on its way, or -1.
+  int driveHolding(const std::string& folder) const;
+
   VolumeLister m_lister;
 };

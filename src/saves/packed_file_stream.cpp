@@ -73,15 +73,21 @@ PackedFileStream::PackedFileStream(const std::string& path, bool writing)
     m_handle = ::mkstemp(name.data());
     if (m_handle >= 0) {
       m_temporaryPath = name.data();
-      if (::fchmod(m_handle, modeForTarget(m_path)) != 0) m_failed = true;
+      if (::fchmod(m_handle, modeForTarget(m_path)) != 0) failFromSystem();
     }
   } else {
     m_handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   }
   if (m_handle < 0) {
     m_openFailed = true;
-    m_failed = true;
+    failFromSystem();
   }
+}
+
+void PackedFileStream::failFromSystem() {
+  // A write that stores nothing sets no errno; to the player it is a full disk.
+  if (m_error == 0) m_error = errno != 0 ? errno : ENOSPC;
+  m_failed = true;
 }
 
 PackedFileStream::~PackedFileStream() {
@@ -138,8 +144,9 @@ bool PackedFileStream::flushBlock() {
   uint8_t header[kHeaderSize];
   putU32(header, m_rawLength);
   putU32(header + 4, m_storedLength);
+  errno = 0;
   if (!writeAll(m_handle, header, kHeaderSize) || !writeAll(m_handle, payload, m_storedLength)) {
-    m_failed = true;
+    failFromSystem();
     return false;
   }
   return true;
@@ -187,12 +194,12 @@ bool PackedFileStream::close() {
     if (!m_failed && m_writePos != 0) flushBlock();
     // The data must be on the disk before the name points at it, or a crash could leave an
     // empty puzzle where the old one was.
-    if (!m_failed && ::fsync(m_handle) != 0) m_failed = true;
+    if (!m_failed && ::fsync(m_handle) != 0) failFromSystem();
   }
-  if (::close(m_handle) != 0 && m_writing) m_failed = true;
+  if (::close(m_handle) != 0 && m_writing) failFromSystem();
   m_handle = -1;
   if (m_writing) {
-    if (!m_failed && std::rename(m_temporaryPath.c_str(), m_path.c_str()) != 0) m_failed = true;
+    if (!m_failed && std::rename(m_temporaryPath.c_str(), m_path.c_str()) != 0) failFromSystem();
     if (m_failed) ::unlink(m_temporaryPath.c_str());
   }
   m_buffer.reset();

@@ -38,10 +38,13 @@ class PackedFileStream : public ByteSink, public ByteSource {
 
   // Marks the stream failed: a writing stream then leaves the target untouched on close.
   void fail() { m_failed = true; }
+  // The errno of the first system call that failed the stream; 0 when none did.
+  int error() const { return m_error; }
 
  private:
   bool flushBlock();
   bool loadBlock();
+  void failFromSystem();
 
   std::string m_path;
   std::string m_temporaryPath;  // writing only: the file the blocks go to until close
@@ -56,4 +59,5 @@ class PackedFileStream : public ByteSink, public ByteSource {
   bool m_writing = false;
   bool m_failed = false;
   bool m_closed = false;
+  int m_error = 0;
 };

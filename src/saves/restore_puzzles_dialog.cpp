@@ -1,12 +1,14 @@
 #include "saves/restore_puzzles_dialog.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <algorithm>
 #include <cstring>
 
 #include "saves/file_browser.h"
@@ -46,7 +48,6 @@ RestorePuzzlesDialog::RestorePuzzlesDialog(FileBrowser& browser, SavesPrompts& p
   m_thumbnail = place(new QLabel(this), kThumbnail, dialogUnits(5, 35, 133, 92));
   m_thumbnail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   m_path = place(new QLabel(this), kPath, dialogUnits(5, 5, 135, 24));
-  m_path->setWordWrap(true);
   m_path->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   m_gridSize = place(new QLabel(this), kGridSize, dialogUnits(5, 130, 133, 10));
   m_drives = place(new QComboBox(this), kDriveList, dialogUnits(146, 5, 143, 14));
@@ -57,7 +58,10 @@ RestorePuzzlesDialog::RestorePuzzlesDialog(FileBrowser& browser, SavesPrompts& p
   m_toPuzzle->setDefault(true);
   m_toPuzzle->setEnabled(false);
 
-  connect(m_files, &QListWidget::currentRowChanged, this, [this] { onFileLine(); });
+  // The highlight is what the player sees, so the highlighted line is the one followed: a
+  // click moves the current line before it highlights one, and a list filled again in between
+  // would leave the highlight on whatever line then lies under the pointer.
+  connect(m_files, &QListWidget::itemSelectionChanged, this, [this] { onFileLine(); });
   connect(m_files, &QListWidget::itemDoubleClicked, this, [this] { onFileLine(); });
   connect(m_drives, &QComboBox::currentIndexChanged, this, [this](int index) { onDrive(index); });
   connect(m_toPuzzle, &QPushButton::clicked, this, [this] { onToPuzzle(); });
@@ -68,20 +72,27 @@ RestorePuzzlesDialog::RestorePuzzlesDialog(FileBrowser& browser, SavesPrompts& p
   m_browser.fillFileList(*m_files, static_cast<int>(m_browser.currentDrive), kPattern);
   m_filling = false;
   showPreview();
+  // Keys go to the list of files: on the drive box the first arrow key would change the drive.
+  m_files->setFocus();
 }
 
 QWidget* RestorePuzzlesDialog::control(int id) const {
   return findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
 }
 
+QListWidgetItem* RestorePuzzlesDialog::highlighted() const {
+  const QList<QListWidgetItem*> selected = m_files->selectedItems();
+  return selected.isEmpty() ? nullptr : selected.front();
+}
+
 void RestorePuzzlesDialog::onFileLine() {
   if (m_filling) return;
-  QListWidgetItem* item = m_files->currentItem();
-  if (item && FileBrowser::lineKind(*item) != kFileLine) {
-    m_filling = true;
-    m_browser.onListSelection(*m_files, *m_drives, kPattern);
-    m_filling = false;
-  }
+  QListWidgetItem* item = highlighted();
+  if (!item) return;
+  m_filling = true;
+  if (m_files->currentItem() != item) m_files->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+  if (FileBrowser::lineKind(*item) != kFileLine) m_browser.onListSelection(*m_files, *m_drives, kPattern);
+  m_filling = false;
   showPreview();
 }
 
@@ -94,7 +105,7 @@ void RestorePuzzlesDialog::onDrive(int index) {
 }
 
 void RestorePuzzlesDialog::showPreview() {
-  QListWidgetItem* item = m_files->currentItem();
+  QListWidgetItem* item = highlighted();
   DriveEntry* drive = m_browser.current();
   if (!item || !drive || FileBrowser::lineKind(*item) != kFileLine) return;
   std::string name = item->text().toStdString();
@@ -119,7 +130,12 @@ void RestorePuzzlesDialog::showPreview() {
                 preview.thumbnail.data() + static_cast<size_t>(y) * preview.thumbnailPitch,
                 static_cast<size_t>(width) * 2);
   m_thumbnail->setPixmap(QPixmap::fromImage(pixels));
-  m_path->setText(QString::fromStdString(path));
+  m_shownPath = path;
+  const QString fullPath = QString::fromStdString(path);
+  const QFontMetrics metrics = m_path->fontMetrics();
+  m_path->setText(elidedPath(fullPath, metrics, m_path->contentsRect().width(),
+                             std::max(1, m_path->contentsRect().height() / metrics.lineSpacing())));
+  m_path->setToolTip(fullPath);
   m_gridSize->setText(QString::asprintf("%d * %d = %d pies", static_cast<int>(preview.columns),
                                         static_cast<int>(preview.rows),
                                         static_cast<int>(preview.columns * preview.rows)));
@@ -127,7 +143,19 @@ void RestorePuzzlesDialog::showPreview() {
 }
 
 void RestorePuzzlesDialog::onToPuzzle() {
-  std::string path = m_path->text().toStdString();
-  if (!path.empty() && m_restore) m_restore(path);
+  if (!m_shownPath.empty() && m_restore) m_restore(m_shownPath);
   done(1);
+}
+
+QString elidedPath(const QString& path, const QFontMetrics& metrics, int width, int lines) {
+  if (lines <= 1 || metrics.horizontalAdvance(path) <= width)
+    return metrics.elidedText(path, Qt::ElideMiddle, width);
+  // The longest head that ends with a folder's "/" and fits the line.
+  qsizetype cut = -1;
+  for (qsizetype slash = path.indexOf('/'); slash >= 0; slash = path.indexOf('/', slash + 1)) {
+    if (metrics.horizontalAdvance(path.left(slash + 1)) > width) break;
+    cut = slash + 1;
+  }
+  if (cut <= 0 || cut >= path.size()) return metrics.elidedText(path, Qt::ElideMiddle, width);
+  return path.left(cut) + '\n' + elidedPath(path.mid(cut), metrics, width, lines - 1);
 }

@@ -7,7 +7,9 @@
 class FileBrowser;
 class QComboBox;
 class QLabel;
+class QFontMetrics;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class SavesPrompts;
 
@@ -34,6 +36,8 @@ class RestorePuzzlesDialog : public QDialog {
   QWidget* control(int id) const;
 
  private:
+  // The highlighted line of the file list, or null.
+  QListWidgetItem* highlighted() const;
   void showPreview();
   void onFileLine();
   void onDrive(int index);
@@ -48,5 +52,10 @@ class RestorePuzzlesDialog : public QDialog {
   QComboBox* m_drives;
   QLabel* m_path;
   QLabel* m_gridSize;
+  std::string m_shownPath;  // the previewed file, which "to Puzzle" restores
   bool m_filling = false;
 };
+
+// The path in at most lines lines of width pixels: broken after a "/" where it does not fit on
+// one, and the rest cut in the middle with an ellipsis where it does not fit on all of them.
+QString elidedPath(const QString& path, const QFontMetrics& metrics, int width, int lines);

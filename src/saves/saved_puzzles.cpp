@@ -1,5 +1,6 @@
 #include "saves/saved_puzzles.h"
 
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -66,15 +67,22 @@ void SavedPuzzles::savePuzzle() {
   std::string picture = m_picturePath ? m_picturePath() : std::string();
   header.picturePath = storablePicturePath(path, picture);
   // A picture name no reader could take would make a file that cannot be restored.
-  if (header.picturePath.empty() && !picture.empty()) stream.fail();
+  const bool nameTooLong = header.picturePath.empty() && !picture.empty();
+  if (nameTooLong) stream.fail();
   header.columns = static_cast<uint32_t>(boardGeometry.columns);
   header.rows = static_cast<uint32_t>(boardGeometry.rows);
   header.rotationAllowed = m_game.rotationAllowed;
   header.clockShown = m_game.clockShown;
   header.elapsedMs = m_game.elapsedMs;
   writeSavedPuzzle(stream, header, m_game.groups, m_game.groupCount);
-  stream.close();
+  const bool saved = stream.close();
   m_shell.SetCursor(GameCursor::kArrow);
+  if (saved) return;
+  // The player must not leave believing the puzzle is kept.
+  std::string reason = kPictureNameTooLong;
+  if (!nameTooLong)
+    reason = stream.error() != 0 ? std::strerror(stream.error()) : "the file could not be written";
+  m_prompts.saveFailed(path, reason);
 }
 
 bool SavedPuzzles::restorePuzzle(const std::string& path) {

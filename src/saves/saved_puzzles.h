@@ -24,7 +24,7 @@ class SavedPuzzles {
 
   // Asks for a file and writes the puzzle to it with a thumbnail of the last frame. Selected
   // groups are released first, so that the file holds every piece. A failed save leaves any
-  // older file of that name as it was; it reports nothing.
+  // older file of that name as it was and tells the player the file and the reason.
   void savePuzzle();
 
   // Replaces the puzzle by the one saved in path, or shows "Restore broking" and changes

@@ -22,3 +22,13 @@ void QtSavesPrompts::restoreBroking() {
   QMessageBox box(QMessageBox::NoIcon, kGameTitle, kRestoreBroking, QMessageBox::Ok);
   box.exec();
 }
+
+std::string saveFailedText(const std::string& path, const std::string& reason) {
+  return "The puzzle was not saved to\n" + path + "\n\n" + reason + ".";
+}
+
+void QtSavesPrompts::saveFailed(const std::string& path, const std::string& reason) {
+  QMessageBox box(QMessageBox::Warning, kGameTitle, QString::fromStdString(saveFailedText(path, reason)),
+                  QMessageBox::Ok, m_owner);
+  box.exec();
+}

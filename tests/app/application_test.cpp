@@ -8,6 +8,14 @@
 #include <memory>
 
 #include "app/application.h"
+
+#include <QFileDialog>
+#include <fstream>
+#include <functional>
+
+#include "../saves/saved_puzzle_fixture.h"
+#include "../ui/bmp_writer.h"
+#include "app/app_picture.h"
 #include "app/program_directory.h"
 #include "game/play_flags.h"
 #include "platform/main_window.h"
@@ -15,6 +23,12 @@
 #include "platform/play_area.h"
 #include "platform/toolbar_strip.h"
 #include "puzzle/board_geometry.h"
+#include "saves/packed_file_stream.h"
+#include "saves/saved_puzzle_reader.h"
+#include "saves/saved_puzzles.h"
+#include "ui/background_picture.h"
+#include "ui/colour_dialog.h"
+#include "when_shown.h"
 
 namespace {
 
@@ -129,6 +143,118 @@ TEST_F(ApplicationTest, LatchingToolbarButtonsSendTheirKeyBothWays) {
     send(app->mainWindow(), kMsgCommand, commandParameter(c.button, kButtonDown));
     EXPECT_EQ(game.*c.flag, before);
   }
+}
+
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string writeBitmap(const std::string& path, uint8_t red) {
+  BmpLayout layout;
+  layout.width = 2;
+  layout.height = 2;
+  layout.rows.assign(2, {0, 0, red, 0, 0, red});
+  writeFile(path, makeBmp(layout));
+  return path;
+}
+
+TEST_F(ApplicationTest, TheColourDialogTouchesTheBoardsBackgroundOnlyOnSet) {
+  const std::string first = writeBitmap(folder + "vv-first.bmp", 0xF8);
+  const std::string second = writeBitmap(folder + "vv-second.bmp", 0x08);
+  ASSERT_FALSE(fs::exists(folder + ColourDialog::kDefaultBitmap));
+  Look& look = app->look();
+  struct Case {
+    const char* name;
+    std::function<void(ColourDialog&)> edit;
+    bool set;
+  };
+  const Case cases[] = {
+      {"Default, Escape", [](ColourDialog& d) { d.defaultClicked(); }, false},
+      {"Choose, Escape",
+       [&](ColourDialog& d) {
+         d.setBitmapChooser([&] { return second; });
+         d.chooseBitmapClicked();
+       },
+       false},
+      // Without the default bitmap, "Set" keeps the bitmap the game has.
+      {"Default, Set", [](ColourDialog& d) { d.defaultClicked(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(look.background.load(first));
+    look.solidBackground = 0;
+    bool shown = false;
+    whenShown<ColourDialog>([&](ColourDialog& dialog) {
+      shown = true;
+      c.edit(dialog);
+      if (c.set) {
+        dialog.setClicked();
+      } else {
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+      }
+    });
+    send(app->toolbar(), kMsgCommand, commandParameter(kColourButton, kButtonDown));
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(look.background.loaded());
+    EXPECT_EQ(look.background.path(), first);
+    EXPECT_EQ(look.solidBackground, c.set ? 1u : 0u);
+    if (c.set) {
+      const std::vector<uint8_t> bytes = readFile(settingsPath(folder));
+      SettingsRecord record;
+      ASSERT_TRUE(record.deserialise(bytes.data(), bytes.size()));
+      EXPECT_EQ(record.path, first);
+    }
+  }
+  fs::remove(first);
+  fs::remove(second);
+}
+
+TEST_F(ApplicationTest, APictureWithALongPathIsSavedUnderANameThatFindsItAgain) {
+  fs::path deep = fs::temp_directory_path() / ("vv-long-" + std::to_string(getpid()));
+  fs::remove_all(deep);
+  fs::path pictures = deep;
+  for (int i = 0; i < 3; ++i)
+    pictures /= std::string(100, 'a' + i);
+  fs::create_directories(pictures);
+  const std::string picture = (pictures / "picture.avi").string();
+  ASSERT_GT(picture.size(), 300u);
+  fs::copy_file(folder + kExtracted[0], picture);
+
+  // A puzzle beside the picture, naming it by its relative name, is restored over it.
+  SavedPuzzle puzzle = gridPuzzle(2, 2);
+  puzzle.picturePath = "picture.avi";
+  const std::string first = (pictures / "first.pzk").string();
+  {
+    PackedFileStream out(first, true);
+    writeSavedPuzzle(out, puzzle);
+    ASSERT_TRUE(out.close());
+  }
+  ASSERT_TRUE(app->savedPuzzles()->restorePuzzle(first));
+  const auto* opened = dynamic_cast<const AppPicture*>(app->game().source.get());
+  ASSERT_NE(opened, nullptr);
+  ASSERT_EQ(opened->path(), picture);
+
+  // Saved again beside it, the puzzle names the picture by what finds it: not its first 259
+  // characters.
+  const std::string second = (pictures / "second.pzk").string();
+  whenShown<QFileDialog>([&](QFileDialog& dialog) {
+    dialog.selectFile(QString::fromStdString(second));
+    static_cast<QDialog&>(dialog).accept();
+  });
+  send(app->toolbar(), kMsgCommand, commandParameter(kSaveButton, kButtonDown));
+  SavedPreview preview;
+  {
+    PackedFileStream in(second, false);
+    ASSERT_TRUE(readSavedPreview(in, preview));
+  }
+  EXPECT_EQ(resolvePicturePath(second, preview.picturePath), picture) << preview.picturePath;
+  fs::remove_all(deep);
 }
 
 TEST_F(FailingStartTest, ADisplayThatCannotBeMadeShowsItsBoxAndStartsNoPuzzle) {

@@ -12,20 +12,11 @@
 #include "app/name_dialog.h"
 #include "app/top_ten_dialog.h"
 #include "game/records_table.h"
+#include "when_shown.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs the action on the modal dialog as soon as its loop has started.
-template <typename Dialog>
-void whenShown(std::function<void(Dialog&)> action) {
-  QTimer::singleShot(0, [action] {
-    auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    action(*dialog);
-  });
-}
 
 TEST(NameDialog, OffersTheLastNameSelectedAndKeepsWhatIsTypedWhicheverWayItCloses) {
   for (const Qt::Key closing : {Qt::Key_Return, Qt::Key_Escape}) {

@@ -20,6 +20,7 @@ class SilentPrompts : public SavesPrompts {
  public:
   std::string chooseSavePath() override { return {}; }
   void restoreBroking() override { ++broken; }
+  void saveFailed(const std::string&, const std::string&) override {}
   int broken = 0;
 };
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -22,6 +24,7 @@ class RecordingPrompts : public SavesPrompts {
  public:
   std::string chooseSavePath() override { return {}; }
   void restoreBroking() override { ++broken; }
+  void saveFailed(const std::string&, const std::string&) override {}
   int broken = 0;
 };
 
@@ -64,6 +67,16 @@ struct BrowserFixture : ::testing::Test {
   QString text(RestorePuzzlesDialog& dialog, int id) {
     return static_cast<QLabel*>(dialog.control(id))->text();
   }
+  // The path label shows the path cut to its frame; its tooltip holds it whole.
+  std::string shownPath(RestorePuzzlesDialog& dialog) {
+    return dialog.control(RestorePuzzlesDialog::kPath)->toolTip().toStdString();
+  }
+  QStringList highlighted(RestorePuzzlesDialog& dialog) {
+    QStringList texts;
+    for (const QListWidgetItem* item : files(dialog).selectedItems())
+      texts << item->text();
+    return texts;
+  }
   bool toPuzzleEnabled(RestorePuzzlesDialog& dialog) {
     return dialog.control(RestorePuzzlesDialog::kToPuzzle)->isEnabled();
   }
@@ -82,7 +95,7 @@ TEST_F(BrowserFixture, FirstOpeningListsTheStartFolderWithItsFirstFilePreviewed)
     EXPECT_NE(dialog.control(id), nullptr) << id;
   EXPECT_EQ(lines(files(dialog)), QStringList({"[..]", "A.PZK", "b.pzk", "broken.pzk", "[games]"}));
   EXPECT_EQ(files(dialog).currentRow(), 1);
-  EXPECT_EQ(text(dialog, RestorePuzzlesDialog::kPath).toStdString(), root + "/A.PZK");
+  EXPECT_EQ(shownPath(dialog), root + "/A.PZK");
   EXPECT_EQ(text(dialog, RestorePuzzlesDialog::kGridSize), "2 * 2 = 4 pies");
   EXPECT_TRUE(toPuzzleEnabled(dialog));
   QPixmap thumbnail = static_cast<QLabel*>(dialog.control(RestorePuzzlesDialog::kThumbnail))->pixmap();
@@ -101,7 +114,7 @@ TEST_F(BrowserFixture, PreviewShowsTheGridAndADamagedFileKeepsThePreviousPreview
   EXPECT_EQ(text(dialog, RestorePuzzlesDialog::kGridSize), "7 * 6 = 42 pies");
   files(dialog).setCurrentRow(3);
   EXPECT_EQ(prompts.broken, 1);
-  EXPECT_EQ(text(dialog, RestorePuzzlesDialog::kPath).toStdString(), root + "/b.pzk");
+  EXPECT_EQ(shownPath(dialog), root + "/b.pzk");
   EXPECT_EQ(text(dialog, RestorePuzzlesDialog::kGridSize), "7 * 6 = 42 pies");
   EXPECT_TRUE(toPuzzleEnabled(dialog));
 }
@@ -117,14 +130,14 @@ TEST_F(BrowserFixture, FoldersAreFollowedAndRememberedBetweenOpenings) {
     EXPECT_EQ(drives->currentText().toStdString(), root + "/games");
     files(dialog).setCurrentRow(2);  // [Old]: no files, nothing selected, the preview stays
     EXPECT_EQ(lines(files(dialog)), QStringList({"[..]"}));
-    EXPECT_EQ(text(dialog, RestorePuzzlesDialog::kPath).toStdString(), root + "/games/x.pzk");
+    EXPECT_EQ(shownPath(dialog), root + "/games/x.pzk");
     files(dialog).setCurrentRow(0);  // [..] back to games
     EXPECT_EQ(lines(files(dialog)), QStringList({"[..]", "x.pzk", "[Old]"}));
   }
   RestorePuzzlesDialog again(*browser, prompts, {});
   EXPECT_EQ(lines(files(again)), QStringList({"[..]", "x.pzk", "[Old]"}));
   EXPECT_EQ(files(again).currentRow(), 1);
-  EXPECT_EQ(text(again, RestorePuzzlesDialog::kPath).toStdString(), root + "/games/x.pzk");
+  EXPECT_EQ(shownPath(again), root + "/games/x.pzk");
 }
 
 TEST_F(BrowserFixture, ParentLineStopsAtTheMountPoint) {
@@ -204,6 +217,135 @@ TEST_F(BrowserFixture, ToPuzzleRestoresTheShownFileAndEscapeCancels) {
   QTest::keyClick(&dialog, Qt::Key_Escape);
   EXPECT_EQ(dialog.result(), 0);
   EXPECT_EQ(restored.size(), 1u);
+}
+
+TEST_F(BrowserFixture, ClickingAFolderHighlightsTheFileThatIsPreviewedAndRestored) {
+  // A folder listed as "[..]", "[game]", "[out]"; inside "[out]" the line under the pointer is
+  // then a file other than the first.
+  const std::string top = root + "/top";
+  std::filesystem::create_directories(top + "/game");
+  std::filesystem::create_directories(top + "/out/b");
+  for (const char* name : {"a.pzk", "b.pzk", "c.pzk"})
+    savePuzzleFile(top + "/out/" + name, 2, 2, 0);
+  savePuzzleFile(top + "/out/b/x.pzk", 3, 3, 0);
+  savePuzzleFile(top + "/out/b/y.pzk", 4, 4, 0);
+  browser->setStartFolder(top);
+  std::vector<std::string> restored;
+  RestorePuzzlesDialog dialog(*browser, prompts, [&](const std::string& path) { restored.push_back(path); });
+  dialog.show();
+  ASSERT_EQ(lines(files(dialog)), QStringList({"[..]", "[game]", "[out]"}));
+
+  struct Step {
+    const char* click;
+    QStringList lines;
+    const char* shown;  // the highlighted line and the previewed file
+  };
+  const Step steps[] = {
+      {"[out]", {"[..]", "a.pzk", "b.pzk", "c.pzk", "[b]"}, "out/a.pzk"},
+      {"[b]", {"[..]", "x.pzk", "y.pzk"}, "out/b/x.pzk"},
+      {"[..]", {"[..]", "a.pzk", "b.pzk", "c.pzk", "[b]"}, "out/a.pzk"},
+      {"c.pzk", {"[..]", "a.pzk", "b.pzk", "c.pzk", "[b]"}, "out/c.pzk"},
+      {"[b]", {"[..]", "x.pzk", "y.pzk"}, "out/b/x.pzk"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.click);
+    QListWidget& list = files(dialog);
+    const QList<QListWidgetItem*> found = list.findItems(step.click, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(found[0]).center());
+    EXPECT_EQ(lines(list), step.lines);
+    const std::string shown = step.shown;
+    EXPECT_EQ(highlighted(dialog), QStringList({QString::fromStdString(shown.substr(shown.rfind('/') + 1))}));
+    ASSERT_NE(list.currentItem(), nullptr);
+    EXPECT_EQ(list.currentItem()->text().toStdString(), shown.substr(shown.rfind('/') + 1));
+    EXPECT_EQ(shownPath(dialog), top + "/" + shown);
+  }
+  static_cast<QPushButton*>(dialog.control(RestorePuzzlesDialog::kToPuzzle))->click();
+  EXPECT_EQ(restored, std::vector<std::string>{top + "/out/b/x.pzk"});
+  EXPECT_EQ(prompts.broken, 0);
+}
+
+TEST_F(BrowserFixture, KeysStartOnTheFileList) {
+  browser->setStartFolder(root);
+  RestorePuzzlesDialog dialog(*browser, prompts, {});
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  EXPECT_EQ(QApplication::focusWidget(), &files(dialog));
+  auto* drives = static_cast<QComboBox*>(dialog.control(RestorePuzzlesDialog::kDriveList));
+  const int drive = drives->currentIndex();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(drives->currentIndex(), drive);
+  EXPECT_EQ(highlighted(dialog), QStringList({"b.pzk"}));
+  EXPECT_EQ(shownPath(dialog), root + "/b.pzk");
+}
+
+TEST_F(BrowserFixture, ADriveMountedInsideAnotherIsEnteredOnItsOwnDrive) {
+  std::vector<MountedVolume> mounted = {{"/", "ext4"}, {root, "tmpfs"}};
+  FileBrowser nested([&] { return mounted; });
+  nested.setStartFolder("/");
+  QListWidget list;
+  QComboBox combo;
+  auto folders = [&] {
+    QStringList texts;
+    for (int i = 0; i < combo.count(); ++i)
+      texts << combo.itemText(i);
+    return texts;
+  };
+  // Down from "/" to the mount point, line by line.
+  std::string walked = "/";
+  for (const std::filesystem::path& part : std::filesystem::path(root).relative_path()) {
+    nested.fillFileList(list, static_cast<int>(nested.currentDrive), "*.pzk");
+    const QList<QListWidgetItem*> line =
+        list.findItems("[" + QString::fromStdString(part.string()) + "]", Qt::MatchExactly);
+    ASSERT_EQ(line.size(), 1) << part;
+    list.setCurrentItem(line[0]);
+    nested.onListSelection(list, combo, "*.pzk");
+    walked = (std::filesystem::path(walked) / part).string();
+  }
+  EXPECT_EQ(nested.currentDrive, 1u);
+  EXPECT_EQ(combo.currentText().toStdString(), root);
+  EXPECT_EQ(folders().removeDuplicates(), 0) << folders().join(", ").toStdString();
+  EXPECT_EQ(lines(list).first(), "[..]");
+  EXPECT_TRUE(lines(list).contains("b.pzk"));
+
+  // A file system mounted later on the folder a drive shows.
+  nested.drives[0].folder = root + "/games";
+  mounted.push_back({root + "/games", "ext4"});
+  nested.scanDrives();
+  nested.fillDriveList(combo);
+  EXPECT_EQ(folders(),
+            QStringList({"/", QString::fromStdString(root), QString::fromStdString(root + "/games")}));
+}
+
+TEST(ElidedPath, BreaksAfterASlashAndCutsTheMiddleOfWhatDoesNotFit) {
+  const QFontMetrics metrics(QApplication::font());
+  const int width = metrics.horizontalAdvance(QString(24, 'x'));
+  const QString longName = "/home/player/puzzles/" + QString(60, 'n') + "/the-last-folder/harbour.pzk";
+  struct Case {
+    QString path;
+    int lines;
+    bool whole;
+  };
+  for (const Case& c :
+       {Case{"/tmp/a.pzk", 2, true}, Case{"/home/player/puzzles/saved/harbour.pzk", 2, true},
+        Case{longName, 2, false}, Case{longName, 1, false}, Case{QString(80, 'z') + "/a.pzk", 2, false}}) {
+    SCOPED_TRACE(c.path.toStdString());
+    const QString shown = elidedPath(c.path, metrics, width, c.lines);
+    const QStringList shownLines = shown.split('\n');
+    EXPECT_LE(shownLines.size(), c.lines);
+    for (const QString& line : shownLines)
+      EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+    if (c.whole) {
+      // What fits is shown whole, broken only after a "/".
+      EXPECT_EQ(QString(shown).remove('\n'), c.path);
+      EXPECT_TRUE(shownLines.size() == 1 || shownLines[0].endsWith('/')) << shown.toStdString();
+    } else {
+      EXPECT_TRUE(shown.contains(QChar(0x2026)));
+      EXPECT_TRUE(shown.startsWith(c.path.left(2)));
+      EXPECT_TRUE(shown.endsWith(c.path.right(3)));
+    }
+  }
 }
 
 }  // namespace

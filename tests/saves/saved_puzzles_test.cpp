@@ -1,11 +1,17 @@
 #include "saves/saved_puzzles.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
 #include <QTimer>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -25,8 +31,12 @@ class Prompts : public SavesPrompts {
  public:
   std::string chooseSavePath() override { return savePath; }
   void restoreBroking() override { ++broken; }
+  void saveFailed(const std::string& path, const std::string& reason) override {
+    failures.push_back({path, reason});
+  }
   std::string savePath;
   int broken = 0;
+  std::vector<std::pair<std::string, std::string>> failures;
 };
 
 // The state of the board that a save must carry and a restore must bring back.
@@ -125,6 +135,7 @@ TEST_F(SavedPuzzlesTest, SaveThenRestoreBringsTheWholeBoardBack) {
     ASSERT_TRUE(readSavedPreview(in, preview));
   }
   EXPECT_EQ(preview.picturePath, "scene.kvf");
+  EXPECT_TRUE(prompts.failures.empty());
   EXPECT_EQ(preview.thumbnailWidth, 200u);
   EXPECT_EQ(preview.thumbnailPitch, 400u);
   EXPECT_EQ(preview.thumbnail[149 * 400 + 398] | preview.thumbnail[149 * 400 + 399] << 8, 0xABCD);
@@ -203,11 +214,12 @@ TEST_F(SavedPuzzlesTest, PictureThatDoesNotOpenLeavesTheOldOne) {
   EXPECT_EQ(game->rotationAllowed, 0);
 }
 
-TEST_F(SavedPuzzlesTest, CancelledOrImpossibleSavesWriteNothing) {
+TEST_F(SavedPuzzlesTest, CancelledOrImpossibleSavesWriteNothingAndSaySo) {
   startPuzzle();
   prompts.savePath = "";
   saves->savePuzzle();
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  EXPECT_TRUE(prompts.failures.empty()) << "a cancelled save is no failure";
 
   // A picture name no file could hold is not saved, and the older file stays.
   prompts.savePath = dir.file("p.pzk");
@@ -216,6 +228,39 @@ TEST_F(SavedPuzzlesTest, CancelledOrImpossibleSavesWriteNothing) {
   saves->savePuzzle();
   EXPECT_EQ(readBytes(prompts.savePath), std::vector<uint8_t>({9, 9}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  using Failure = std::pair<std::string, std::string>;
+  EXPECT_EQ(prompts.failures, std::vector<Failure>({{prompts.savePath, kPictureNameTooLong}}));
+
+  // A folder that cannot take the file.
+  prompts.failures.clear();
+  picturePath = "scene.kvf";
+  prompts.savePath = dir.file("gone/p.pzk");
+  saves->savePuzzle();
+  EXPECT_EQ(prompts.failures, std::vector<Failure>({{prompts.savePath, std::strerror(ENOENT)}}));
+  EXPECT_EQ(shell.cursors.back(), GameCursor::kArrow);
+}
+
+TEST_F(SavedPuzzlesTest, AFullDiskIsReportedAndTheOldFileStays) {
+  startPuzzle();
+  prompts.savePath = dir.file("p.pzk");
+  writeBytes(prompts.savePath, {9, 9});
+  // A file size limit makes the disk look full to the writer.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{100, 100};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    saves->savePuzzle();
+    const bool told = prompts.failures.size() == 1 && prompts.failures[0].first == prompts.savePath &&
+                      prompts.failures[0].second == std::strerror(EFBIG);
+    _exit(told ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the failure was not reported with its reason";
+  EXPECT_EQ(readBytes(prompts.savePath), std::vector<uint8_t>({9, 9}));
 }
 
 TEST_F(SavedPuzzlesTest, RestoreDialogRestoresTheChosenFile) {
