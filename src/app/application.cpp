@@ -1,14 +1,17 @@
 #include "app/application.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QString>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include "app/app_picture.h"
+#include "app/command_line.h"
 #include "app/program_directory.h"
 #include "app/program_resources.h"
 #include "game/play_flags.h"
@@ -127,6 +130,26 @@ int Application::Run() {
   return QApplication::exec();
 }
 
+void Application::OpenFileAtStart(const std::string& path) {
+  // A relative name is taken from the folder the game was started in, and kept whole, so that
+  // a puzzle saved later names its picture wherever the game runs from then.
+  std::error_code error;
+  std::string whole = std::filesystem::absolute(path, error).string();
+  if (error) whole = path;
+  QTimer::singleShot(0, m_mainWindow.get(), [this, whole] { OpenFile(whole); });
+}
+
+void Application::OpenFile(const std::string& path) {
+  // The Restore button is disabled during automatic assembly, and a file asks for the same.
+  if (path.empty() || m_shutDown || playFlags.autoAssembling) return;
+  // A file given while another dialog is open waits for nothing: the player is busy there.
+  if (QApplication::activeModalWidget()) return;
+  if (isSavedPuzzleName(path)) {
+    if (m_savedPuzzles) m_savedPuzzles->restorePuzzle(path);
+    return;
+  }
+}
+
 void Application::StoreCursor(MessageWidget&, const Message& message) {
   if (playFlags.paused || message.kind != kMsgMouseMove) return;
   // Kept signed: while a button is held the pointer stays with the pressed window, and a drag
@@ -184,6 +207,9 @@ intptr_t Application::WindowProcedure(MessageWidget& window, const Message& mess
         Shell::sleep(kPausedPaintSleepMs);
       }
       break;
+    case kMsgDropFiles:
+      if (main) OpenFile(QFile::encodeName(m_mainWindow->takeDroppedFile()).toStdString());
+      return 0;
     case kMsgKeyDown:
       m_game.HandleMessage(message.kind, message.first, message.second);
       return 0;

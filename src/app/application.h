@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/app_display.h"
 #include "app/app_shell.h"
@@ -49,6 +50,13 @@ class Application {
   int InitInstance();
   // Runs the message loop until the quit message; returns its code.
   int Run();
+
+  // Opens a file as dropping it on the window does, once the message loop runs: a saved puzzle
+  // is restored as the Restore Puzzles dialog restores it; any other file is offered as the
+  // picture of a new puzzle.
+  void OpenFileAtStart(const std::string& path);
+  // What a file dropped on the window does, at once.
+  void OpenFile(const std::string& path);
 
   Game& game() { return m_game; }
   Toolbar& toolbarButtons() { return m_toolbarButtons; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/piece_grid.h"
 #include "game/play_flags.h"
 #include "platform/message.h"
 #include "puzzle/board_geometry.h"
@@ -9,9 +10,6 @@
 
 namespace {
 
-// Grids beyond this many pieces cannot be shown on any board the game can make.
-constexpr int64_t kMaxPieces = 10000;
-constexpr int32_t kPictureMargin = 10;
 constexpr Pixel16 kPictureOutline = 0x8410;
 
 // A one-pixel rectangle outline, its two rows and two columns clipped to the frame.
@@ -109,7 +107,7 @@ void Game::ResetInput() {
 bool Game::SetGrid(int32_t columns, int32_t rows) {
   // Selected groups are pieces of the puzzle too: they go with the rest.
   DestroyPieces();
-  if (columns < 1 || rows < 1 || static_cast<int64_t>(columns) * rows > kMaxPieces) {
+  if (columns < 1 || rows < 1 || static_cast<int64_t>(columns) * rows > kMaxPuzzlePieces) {
     groupCount = 0;
     return false;
   }
@@ -127,35 +125,16 @@ bool Game::SetGrid(int32_t columns, int32_t rows) {
 }
 
 void Game::FitPicture() {
-  int64_t w = boardGeometry.pictureWidth;
-  int64_t h = boardGeometry.pictureHeight;
-  const int64_t sw = source ? source->naturalWidth() : 0;
-  const int64_t sh = source ? source->naturalHeight() : 0;
-  // A source without a size keeps the size the puzzle asked for.
-  if (sw > 0 && sh > 0) {
-    if (sw > sh) {
-      h = w * sh / sw;
-    } else {
-      w = h * sw / sh;
-    }
-  }
-  const int64_t maxWidth = boardGeometry.boardWidth - kPictureMargin;
-  const int64_t maxHeight = boardGeometry.boardHeight - kPictureMargin;
-  if (w > maxWidth && w > 0) {
-    h = h * maxWidth / w;
-    w = maxWidth;
-  }
-  if (h > maxHeight && h > 0) {
-    w = w * maxHeight / h;
-    h = maxHeight;
-  }
-  w = std::max<int64_t>(w, 1);
-  h = std::max<int64_t>(h, 1);
-  if (w != picture.width || h != picture.height) {
-    boardGeometry.pictureWidth = static_cast<int32_t>(w);
-    boardGeometry.pictureHeight = static_cast<int32_t>(h);
+  const PictureSize natural =
+      source ? PictureSize{source->naturalWidth(), source->naturalHeight()} : PictureSize{};
+  const PictureSize fitted =
+      fitPictureSize(PictureSize{boardGeometry.pictureWidth, boardGeometry.pictureHeight}, natural,
+                     PictureSize{boardGeometry.boardWidth, boardGeometry.boardHeight});
+  if (fitted.width != picture.width || fitted.height != picture.height) {
+    boardGeometry.pictureWidth = fitted.width;
+    boardGeometry.pictureHeight = fitted.height;
     boardGeometry.centrePicture();
-    AllocatePicture(static_cast<int32_t>(w), static_cast<int32_t>(h));
+    AllocatePicture(fitted.width, fitted.height);
   }
   if (groups) cutter.buildMasks(picture.width, picture.height, boardGeometry.totalPieces(), groups);
 }
@@ -229,6 +208,45 @@ int Game::StartFromPackage(const PackageRecord& record) {
   m_shell.SetCursor(GameCursor::kArrow);
   handler = &Game::PlayHandler;
   return 1;
+}
+
+bool Game::StartFromPicture(std::unique_ptr<GamePicture> opened, int32_t columns, int32_t rows, bool rotation,
+                            bool clock) {
+  if (!opened || columns < 1 || rows < 1 || static_cast<int64_t>(columns) * rows > kMaxPuzzlePieces)
+    return false;
+  m_shell.SetCursor(GameCursor::kHourglass);
+  ResetInput();
+  dragging = 0;
+  // A travel, an assembly or the end of the old puzzle has nothing left to act on.
+  playFlags.joinInProgress = 0;
+  playFlags.autoAssembling = 0;
+  playFlags.finished = 0;
+  rotationAllowed = rotation ? 1 : 0;
+  clockShown = clock ? 1 : 0;
+  if (!SetGrid(columns, rows)) {
+    m_shell.SetCursor(GameCursor::kArrow);
+    active = 0;
+    return false;
+  }
+  source = std::move(opened);
+  m_shell.PictureOpened(source.get());
+  source->control(animationOn ? kPlayOn : kPlayOff, 1);
+  const PictureSize area = newPuzzleArea(PictureSize{boardGeometry.boardWidth, boardGeometry.boardHeight});
+  boardGeometry.pictureWidth = area.width;
+  boardGeometry.pictureHeight = area.height;
+  FitPicture();
+  Scatter();
+  pictureShown = 0;
+  m_shell.SetButtonDown(kPictureButton, false);
+  RestoreToolbar();
+  m_shell.EnableButton(kCompassButton, rotationAllowed != 0);
+  UpdateSizeButtons();
+  elapsedMs = 0;
+  lastTick = m_shell.TickCount();
+  active = 1;
+  handler = &Game::PlayHandler;
+  m_shell.SetCursor(GameCursor::kArrow);
+  return true;
 }
 
 void Game::IdleHandler(uint32_t, uintptr_t, intptr_t) {}

@@ -46,6 +46,11 @@ class Game final : public PieceHost {
   bool SetGrid(int32_t columns, int32_t rows);
   void FitPicture();
   int StartFromPackage(const PackageRecord& record);
+  // A new puzzle from a picture of the player's own, already opened: fitted to the board from
+  // four fifths of it, cut into columns x rows, scattered, the clock at zero. False, with the
+  // current puzzle untouched, for a grid the game cannot cut.
+  bool StartFromPicture(std::unique_ptr<GamePicture> opened, int32_t columns, int32_t rows, bool rotation,
+                        bool clock);
   // Shuffles the freshly cut pieces over the board in random quarter turns.
   void Scatter();
 

@@ -1,7 +1,24 @@
 #include "platform/main_window.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QMimeData>
 #include <QMoveEvent>
+#include <QUrl>
+
+namespace {
+
+// The first local file a drag carries; empty for text, web addresses and the like.
+QString firstLocalFile(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile() && !url.toLocalFile().isEmpty()) return url.toLocalFile();
+  }
+  return {};
+}
+
+}  // namespace
 
 MainWindow::MainWindow() : MessageWidget(nullptr, 0) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -11,6 +28,9 @@ MainWindow::MainWindow() : MessageWidget(nullptr, 0) {
   setPalette(p);
   setAutoFillBackground(true);
   setFocusPolicy(Qt::StrongFocus);
+  // The toolbar strip and the play area take no drops of their own, so a drop on them
+  // reaches this window.
+  setAcceptDrops(true);
 }
 
 void MainWindow::setClientSize(int width, int height) {
@@ -27,4 +47,26 @@ void MainWindow::changeEvent(QEvent* event) {
 void MainWindow::moveEvent(QMoveEvent* event) {
   if (isVisible()) dispatch(Message{kMsgMove, 0, packPoint(event->pos().x(), event->pos().y())});
   MessageWidget::moveEvent(event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!firstLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (!firstLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QString file = firstLocalFile(event->mimeData());
+  if (file.isEmpty()) return;
+  event->acceptProposedAction();
+  // Posted, so that the drag's source hears that the drop is done before the game opens a
+  // dialog for the file.
+  m_droppedFiles.append(file);
+  postMessage(this, Message{kMsgDropFiles, 0, 0});
+}
+
+QString MainWindow::takeDroppedFile() {
+  return m_droppedFiles.isEmpty() ? QString() : m_droppedFiles.takeFirst();
 }

@@ -27,6 +27,8 @@ enum MessageKind : uint32_t {
   kMsgRightButtonDown = 0x0204,
   kMsgRightButtonUp = 0x0205,
   kMsgCaptureLost = 0x0215,
+  // Files were dropped on the main window; it hands them out through takeDroppedFile().
+  kMsgDropFiles = 0x0233,
 };
 
 // The first parameter of mouse messages: the buttons and modifier keys held.

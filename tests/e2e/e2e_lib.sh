@@ -69,9 +69,11 @@ e2e_desktop_sanitizers() {
   E2E_LSAN="${E2E_LSAN:+$E2E_LSAN:}suppressions=$E2E_DIR/lsan.supp"
 }
 
-# Copies the game into its own folder (it writes its files beside itself) and starts it.
+# Copies the game into its own folder (it writes its files beside itself) and starts it with
+# the arguments after the executable.
 e2e_start_game() {
   local exe=$1
+  shift
   E2E_GAME_DIR="$E2E_TMP/game"
   mkdir -p "$E2E_GAME_DIR"
   cp "$exe" "$E2E_GAME_DIR/"
@@ -79,7 +81,7 @@ e2e_start_game() {
   E2E_EXE="$E2E_GAME_DIR/$(basename "$exe")"
   # The desktop is the virtual one, whatever the caller set for headless tests.
   e2e_desktop_sanitizers
-  ASAN_OPTIONS=$E2E_ASAN LSAN_OPTIONS=$E2E_LSAN QT_QPA_PLATFORM=xcb VV_SEED=${VV_SEED:-12345} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$E2E_EXE" >"$E2E_TMP/game.log" 2>&1 &
+  ASAN_OPTIONS=$E2E_ASAN LSAN_OPTIONS=$E2E_LSAN QT_QPA_PLATFORM=xcb VV_SEED=${VV_SEED:-12345} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$E2E_EXE" "$@" >"$E2E_TMP/game.log" 2>&1 &
   E2E_GAME=$!
 }
 
