@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QString>
 #include <QThread>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include "app/app_picture.h"
 #include "app/program_directory.h"
 #include "app/program_resources.h"
+#include "app/restore_start_folder.h"
 #include "game/play_flags.h"
 #include "platform/main_window.h"
 #include "platform/message_widget.h"
@@ -63,6 +65,10 @@ int Application::InitInstance() {
 
   // The window manager draws the frame and owns the system menu: the client area is fixed and
   // the outer frame is placed so that the board is centred on the screen.
+  // The icon drawn with the desktop's icons; on Wayland the desktop entry's name is the
+  // window's application id, through which the compositor finds that icon and entry.
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/ICON/101")));
+  QGuiApplication::setDesktopFileName(QStringLiteral("vorel-viduvu"));
   m_mainWindow = std::make_unique<MainWindow>();
   m_mainWindow->setObjectName(QString::fromLatin1(kWindowClass));
   m_mainWindow->setWindowTitle(QString::fromLatin1(kWindowTitle));
@@ -106,7 +112,7 @@ int Application::InitInstance() {
   m_playArea->setTimer(PlayArea::kTickTimer, PlayArea::kTickMs);
   Shell::setCursor(Shell::kArrowCursor);
   m_game.handler = &Game::IdleHandler;
-  m_savedPuzzles->fileBrowser().setStartFolder(folder);
+  m_savedPuzzles->fileBrowser().setStartFolder(RestoreStartFolder(folder));
 
   PackageRecord record;
   record.read(m_resources.record, sizeof m_resources.record);
