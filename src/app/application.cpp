@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QString>
 #include <QThread>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include "app/command_line.h"
 #include "app/program_directory.h"
 #include "app/program_resources.h"
+#include "app/restore_start_folder.h"
 #include "game/play_flags.h"
 #include "platform/main_window.h"
 #include "platform/message_widget.h"
@@ -66,6 +68,10 @@ int Application::InitInstance() {
 
   // The window manager draws the frame and owns the system menu: the client area is fixed and
   // the outer frame is placed so that the board is centred on the screen.
+  // The icon drawn with the desktop's icons; on Wayland the desktop entry's name is the
+  // window's application id, through which the compositor finds that icon and entry.
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/ICON/101")));
+  QGuiApplication::setDesktopFileName(QStringLiteral("vorel-viduvu"));
   m_mainWindow = std::make_unique<MainWindow>();
   m_mainWindow->setObjectName(QString::fromLatin1(kWindowClass));
   m_mainWindow->setWindowTitle(QString::fromLatin1(kWindowTitle));
@@ -109,7 +115,7 @@ int Application::InitInstance() {
   m_playArea->setTimer(PlayArea::kTickTimer, PlayArea::kTickMs);
   Shell::setCursor(Shell::kArrowCursor);
   m_game.handler = &Game::IdleHandler;
-  m_savedPuzzles->fileBrowser().setStartFolder(folder);
+  m_savedPuzzles->fileBrowser().setStartFolder(RestoreStartFolder(folder));
 
   PackageRecord record;
   record.read(m_resources.record, sizeof m_resources.record);
