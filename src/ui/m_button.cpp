@@ -346,7 +346,22 @@ void mButton::tick() {
     default:
       break;
   }
-  if (m_animating) invalidate();
+  if (m_animating || (m_picture && previewMoved())) invalidate();
+}
+
+// A picture's preview keeps up with its frames from the start, hovered or not: a puzzle just
+// opened or restored has drawn no frame yet when the button first paints it. The window is
+// asked to paint only when the canvas differs from what it shows.
+bool mButton::previewMoved() {
+  paintCanvas();
+  if (m_screen.width() != m_width || m_screen.height() != m_height) return true;
+  const uint32_t* from = pixels();
+  for (int y = 0; y < m_height; ++y) {
+    const auto* shown = reinterpret_cast<const uint32_t*>(m_screen.constScanLine(y));
+    for (int x = 0; x < m_width; ++x)
+      if ((from[y * m_width + x] | 0xFF000000u) != shown[x]) return true;
+  }
+  return false;
 }
 
 void mButton::showTooltip() {

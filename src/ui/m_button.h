@@ -109,6 +109,8 @@ class mButton : public ButtonWidget, public AnimationButton {
   // Points the slot at the current leave animation, started at the end its direction begins.
   void startLeave();
   void paint();
+  // Paints the canvas; true when it differs from the copy in the window.
+  bool previewMoved();
   uint32_t* pixels() { return reinterpret_cast<uint32_t*>(m_canvas.data() + kCanvasHeaderSize); }
 
   MouseHandler m_mouseHandler = &mButton::toggleMouse;

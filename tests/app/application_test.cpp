@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "platform/main_window.h"
 #include "platform/message_widget.h"
 #include "platform/play_area.h"
+#include "platform/shell.h"
 #include "platform/toolbar_strip.h"
 #include "puzzle/board_geometry.h"
 #include "saves/packed_file_stream.h"
@@ -255,6 +258,53 @@ TEST_F(ApplicationTest, APictureWithALongPathIsSavedUnderANameThatFindsItAgain) 
   }
   EXPECT_EQ(resolvePicturePath(second, preview.picturePath), picture) << preview.picturePath;
   fs::remove_all(deep);
+}
+
+TEST_F(ApplicationTest, HomeLinkSaysIncorrectUrlWhenTheOpenerFailsOrIsMissing) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto opener = [&](const char* name, const char* status) {
+    const QString path = dir.filePath(name);
+    QFile script(path);
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QByteArray("#!/bin/sh\nexit ") + status + "\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+  };
+  struct Case {
+    QString opener;
+    bool box;
+  };
+  const Case cases[] = {
+      {opener("opens", "0"), false},
+      {opener("refuses", "4"), true},
+      {dir.filePath("no-opener"), true},
+  };
+  QStringList boxes;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      boxes.push_back(box->windowTitle() + ": " + box->text());
+      box->accept();
+    }
+  });
+  closer.start(20);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opener.toStdString());
+    boxes.clear();
+    Shell::setOpenerProgram(c.opener);
+    send(app->toolbar(), kMsgCommand, commandParameter(kHomeButton, kButtonClicked));
+    EXPECT_TRUE(boxes.isEmpty());  // the opener has not answered yet
+    if (c.box) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }, 5000));
+      EXPECT_EQ(boxes, QStringList{"Vorel! Viduvu: Incorrect URL"});
+    } else {
+      QTest::qWait(1000);
+      EXPECT_TRUE(boxes.isEmpty());
+    }
+  }
+  Shell::setOpenerProgram({});
 }
 
 TEST_F(FailingStartTest, ADisplayThatCannotBeMadeShowsItsBoxAndStartsNoPuzzle) {

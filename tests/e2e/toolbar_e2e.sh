@@ -175,22 +175,28 @@ grep -q '^file://.*/game/Vorel!%20Viduvu.html$' "$E2E_OPENED" || e2e_fail "help 
 tb_click home
 e2e_wait_for 10 "the home link to be opened" grep -q '^http://' "$E2E_OPENED"
 grep -qx "http://${E2E_WEB_ADDRESS:-www.vorel-viduvu.example.org}" "$E2E_OPENED" || e2e_fail "home opened $(cat "$E2E_OPENED")"
-# With the launcher gone (where the desktop has none of its own), the help page fails without
-# a word and the home link says "Incorrect URL"; the game goes on.
-rm "$E2E_TMP/bin/xdg-open"
-if ! command -v xdg-open >/dev/null 2>&1; then
-  tb_click 14
-  sleep 1
-  kill -0 "$E2E_GAME" || e2e_fail "the game ended after a failed help page"
-  tb_window_gone '^Vorel! Viduvu$' || e2e_fail "a failed help page was reported"
-  tb_click home
-  box=$(e2e_wait_window '^Vorel! Viduvu$')
-  tb_shot incorrect_url
-  e2e_activate "$box"
-  xdotool key Return
-  e2e_wait_for 10 "the message to close" tb_window_gone '^Vorel! Viduvu$'
-  e2e_activate "$win"
-fi
+# An opener that fails, after a while: the help page fails without a word; the home link says
+# "Incorrect URL" once the opener has given up, and the game plays on meanwhile.
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\nsleep 4\nexit 4\n' "$E2E_OPENED" >"$E2E_TMP/bin/xdg-open"
+: >"$E2E_OPENED"
+tb_click 14
+sleep 5
+kill -0 "$E2E_GAME" || e2e_fail "the game ended after a failed help page"
+tb_window_gone '^Vorel! Viduvu$' || e2e_fail "a failed help page was reported"
+grep -q 'Viduvu.html$' "$E2E_OPENED" || e2e_fail "the failing opener was not asked for the help page"
+tb_click home
+title_before=$(e2e_title "$win")
+sleep 1.2
+tb_shot opener_working
+tb_window_gone '^Vorel! Viduvu$' || e2e_fail "\"Incorrect URL\" came before the opener had finished"
+# The clock in the title goes on.
+[ "$(e2e_title "$win")" != "$title_before" ] || e2e_fail "the game stood still while the opener ran"
+box=$(e2e_wait_window '^Vorel! Viduvu$')
+tb_shot incorrect_url
+e2e_activate "$box"
+xdotool key Return
+e2e_wait_for 10 "the message to close" tb_window_gone '^Vorel! Viduvu$'
+e2e_activate "$win"
 
 # --- Top 10: the table opens and closes with Escape.
 tb_click 15

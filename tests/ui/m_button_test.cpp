@@ -418,6 +418,50 @@ TEST_F(ButtonTest, StillPictureDisablesAndMovingPictureLatchesTheButton) {
   EXPECT_TRUE(m_log.entries.empty());
 }
 
+// Counts the paint requests that reach a window.
+struct PaintCounter : QObject {
+  explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++count;
+    return false;
+  }
+  int count = 0;
+};
+
+TEST_F(ButtonTest, PicturePreviewFollowsItsFramesBeforeAnyHover) {
+  mButton* b = makeButton(4013);
+  b->finishImages();
+  const PaintCounter paints(b);
+  // Without a host the scene stands still, as a puzzle restored with the animation off does.
+  PictureSource scene;
+  ASSERT_TRUE(scene.open(VV_SCENE_DIR "/pond.kvf", 0));
+  b->setPicture(&scene);
+  b->setAnimationButton(AnimationButton::kReleased);
+  QTest::qWait(20);
+  const int opened = paints.count;
+  EXPECT_GE(opened, 1);
+  EXPECT_EQ(b->canvasPixels()[16 * 32 + 16] & 0xFFFFFF, 0u);  // no frame composed yet
+
+  // The board's tick composes the first frame; the button's tick shows it.
+  std::vector<uint16_t> board(320 * 240);
+  PixelBuffer target;
+  target.pixels = reinterpret_cast<uint8_t*>(board.data());
+  target.width = 320;
+  target.height = 240;
+  target.pitch = 640;
+  scene.draw(target);
+  ticks(1);
+  QTest::qWait(20);
+  EXPECT_EQ(paints.count, opened + 1);
+  EXPECT_NE(b->canvasPixels()[16 * 32 + 16] & 0xFFFFFF, 0u);
+  EXPECT_FALSE(b->down());
+  EXPECT_FALSE(b->hot());
+  // A frame that stays the same is not painted again.
+  ticks(3);
+  QTest::qWait(20);
+  EXPECT_EQ(paints.count, opened + 1);
+}
+
 TEST_F(ButtonTest, DestroyedButtonLeavesTheTickList) {
   mButton* a = makeButton(4010);
   mButton* c = makeButton(4011);
