@@ -136,6 +136,9 @@ void RestorePuzzlesDialog::showPreview() {
   std::string name = item->text().toStdString();
   drive->lastFile = name;
   std::string path = m_browser.pathInCurrentFolder(name);
+  // "to Puzzle" stands for the highlighted file even when its preview fails: restoring it then
+  // says "Restore broking" again rather than bring back another file.
+  m_chosenPath = path;
 
   SavedPreview preview;
   {
@@ -155,7 +158,6 @@ void RestorePuzzlesDialog::showPreview() {
                 preview.thumbnail.data() + static_cast<size_t>(y) * preview.thumbnailPitch,
                 static_cast<size_t>(width) * 2);
   m_thumbnail->setPixmap(QPixmap::fromImage(pixels));
-  m_shownPath = path;
   const QString fullPath = QString::fromStdString(path);
   const QFontMetrics metrics = m_path->fontMetrics();
   m_path->setText(elidedPath(fullPath, metrics, m_path->contentsRect().width(),
@@ -168,7 +170,7 @@ void RestorePuzzlesDialog::showPreview() {
 }
 
 void RestorePuzzlesDialog::onToPuzzle() {
-  if (!m_shownPath.empty() && m_restore) m_restore(m_shownPath);
+  if (!m_chosenPath.empty() && m_restore) m_restore(m_chosenPath);
   done(1);
 }
 

@@ -110,7 +110,8 @@ TEST_F(BrowserFixture, FirstOpeningListsTheStartFolderWithItsFirstFilePreviewed)
 
 TEST_F(BrowserFixture, PreviewShowsTheGridAndADamagedFileKeepsThePreviousPreview) {
   browser->setStartFolder(root);
-  RestorePuzzlesDialog dialog(*browser, prompts, {});
+  std::vector<std::string> restored;
+  RestorePuzzlesDialog dialog(*browser, prompts, [&](const std::string& path) { restored.push_back(path); });
   files(dialog).setCurrentRow(2);
   EXPECT_EQ(text(dialog, RestorePuzzlesDialog::kGridSize), "7 * 6 = 42 pies");
   files(dialog).setCurrentRow(3);
@@ -118,6 +119,9 @@ TEST_F(BrowserFixture, PreviewShowsTheGridAndADamagedFileKeepsThePreviousPreview
   EXPECT_EQ(shownPath(dialog), root + "/b.pzk");
   EXPECT_EQ(text(dialog, RestorePuzzlesDialog::kGridSize), "7 * 6 = 42 pies");
   EXPECT_TRUE(toPuzzleEnabled(dialog));
+  // Restoring the highlighted damaged file refuses it again; it never brings back b.pzk.
+  static_cast<QPushButton*>(dialog.control(RestorePuzzlesDialog::kToPuzzle))->click();
+  EXPECT_EQ(restored, std::vector<std::string>{root + "/broken.pzk"});
 }
 
 TEST_F(BrowserFixture, FoldersAreFollowedAndRememberedBetweenOpenings) {
