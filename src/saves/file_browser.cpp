@@ -172,7 +172,13 @@ int FileBrowser::fillFileList(QListWidget& list, int drive, const std::string& p
   const QStringList folders = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, order);
   for (const QString& name : folders)
     addLine(list, "[" + name + "]", kFolderLine);
-  if (selected > 0) list.setCurrentRow(selected);
+  // Without a file the keys start from "[..]", unselected: the first Down reaches the first
+  // folder rather than the parent.
+  if (selected > 0) {
+    list.setCurrentRow(selected);
+  } else {
+    list.setCurrentRow(0, QItemSelectionModel::NoUpdate);
+  }
   return selected;
 }
 

@@ -1,5 +1,6 @@
 #include "saves/restore_puzzles_dialog.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
@@ -8,6 +9,8 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <algorithm>
 #include <cstring>
 
@@ -27,6 +30,28 @@ QRect dialogUnits(int x, int y, int width, int height) {
   auto down = [](int units) { return units * 13 / 8; };
   return QRect(across(x), down(y), across(width), down(height));
 }
+
+// The drive box of the fixed layout: a folder too long for it loses its middle, not its end,
+// and shows whole as the tooltip.
+class ElidingComboBox : public QComboBox {
+ public:
+  explicit ElidingComboBox(QWidget* parent) : QComboBox(parent) {
+    view()->setTextElideMode(Qt::ElideMiddle);
+    connect(this, &QComboBox::currentTextChanged, this, [this](const QString& text) { setToolTip(text); });
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideMiddle, field.width());
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+  }
+};
 
 template <typename Widget>
 Widget* place(Widget* widget, int id, QRect rect) {
@@ -50,7 +75,7 @@ RestorePuzzlesDialog::RestorePuzzlesDialog(FileBrowser& browser, SavesPrompts& p
   m_path = place(new QLabel(this), kPath, dialogUnits(5, 5, 135, 24));
   m_path->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   m_gridSize = place(new QLabel(this), kGridSize, dialogUnits(5, 130, 133, 10));
-  m_drives = place(new QComboBox(this), kDriveList, dialogUnits(146, 5, 143, 14));
+  m_drives = place(new ElidingComboBox(this), kDriveList, dialogUnits(146, 5, 143, 14));
   place(new QLabel("Pussles(*.pzk)", this), 0, dialogUnits(146, 22, 143, 8));
   m_files = place(new QListWidget(this), kFileList, dialogUnits(146, 32, 143, 128));
   m_files->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -111,6 +136,9 @@ void RestorePuzzlesDialog::showPreview() {
   std::string name = item->text().toStdString();
   drive->lastFile = name;
   std::string path = m_browser.pathInCurrentFolder(name);
+  // "to Puzzle" stands for the highlighted file even when its preview fails: restoring it then
+  // says "Restore broking" again rather than bring back another file.
+  m_chosenPath = path;
 
   SavedPreview preview;
   {
@@ -130,7 +158,6 @@ void RestorePuzzlesDialog::showPreview() {
                 preview.thumbnail.data() + static_cast<size_t>(y) * preview.thumbnailPitch,
                 static_cast<size_t>(width) * 2);
   m_thumbnail->setPixmap(QPixmap::fromImage(pixels));
-  m_shownPath = path;
   const QString fullPath = QString::fromStdString(path);
   const QFontMetrics metrics = m_path->fontMetrics();
   m_path->setText(elidedPath(fullPath, metrics, m_path->contentsRect().width(),
@@ -143,7 +170,7 @@ void RestorePuzzlesDialog::showPreview() {
 }
 
 void RestorePuzzlesDialog::onToPuzzle() {
-  if (!m_shownPath.empty() && m_restore) m_restore(m_shownPath);
+  if (!m_chosenPath.empty() && m_restore) m_restore(m_chosenPath);
   done(1);
 }
 

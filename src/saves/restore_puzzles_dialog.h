@@ -52,7 +52,7 @@ class RestorePuzzlesDialog : public QDialog {
   QComboBox* m_drives;
   QLabel* m_path;
   QLabel* m_gridSize;
-  std::string m_shownPath;  // the previewed file, which "to Puzzle" restores
+  std::string m_chosenPath;  // the highlighted file, which "to Puzzle" restores
   bool m_filling = false;
 };
 

@@ -104,12 +104,14 @@ TEST_F(BrowserFixture, FirstOpeningListsTheStartFolderWithItsFirstFilePreviewed)
   auto* drives = static_cast<QComboBox*>(dialog.control(RestorePuzzlesDialog::kDriveList));
   ASSERT_EQ(drives->count(), 2);
   EXPECT_EQ(drives->currentText().toStdString(), root);
+  EXPECT_EQ(drives->toolTip().toStdString(), root) << "the folder whole, whatever the box shows";
   EXPECT_EQ(prompts.broken, 0);
 }
 
 TEST_F(BrowserFixture, PreviewShowsTheGridAndADamagedFileKeepsThePreviousPreview) {
   browser->setStartFolder(root);
-  RestorePuzzlesDialog dialog(*browser, prompts, {});
+  std::vector<std::string> restored;
+  RestorePuzzlesDialog dialog(*browser, prompts, [&](const std::string& path) { restored.push_back(path); });
   files(dialog).setCurrentRow(2);
   EXPECT_EQ(text(dialog, RestorePuzzlesDialog::kGridSize), "7 * 6 = 42 pies");
   files(dialog).setCurrentRow(3);
@@ -117,6 +119,9 @@ TEST_F(BrowserFixture, PreviewShowsTheGridAndADamagedFileKeepsThePreviousPreview
   EXPECT_EQ(shownPath(dialog), root + "/b.pzk");
   EXPECT_EQ(text(dialog, RestorePuzzlesDialog::kGridSize), "7 * 6 = 42 pies");
   EXPECT_TRUE(toPuzzleEnabled(dialog));
+  // Restoring the highlighted damaged file refuses it again; it never brings back b.pzk.
+  static_cast<QPushButton*>(dialog.control(RestorePuzzlesDialog::kToPuzzle))->click();
+  EXPECT_EQ(restored, std::vector<std::string>{root + "/broken.pzk"});
 }
 
 TEST_F(BrowserFixture, FoldersAreFollowedAndRememberedBetweenOpenings) {
@@ -266,6 +271,7 @@ TEST_F(BrowserFixture, ClickingAFolderHighlightsTheFileThatIsPreviewedAndRestore
 }
 
 TEST_F(BrowserFixture, KeysStartOnTheFileList) {
+  std::filesystem::create_directories(root + "/empty/inner");
   browser->setStartFolder(root);
   RestorePuzzlesDialog dialog(*browser, prompts, {});
   dialog.show();
@@ -278,6 +284,17 @@ TEST_F(BrowserFixture, KeysStartOnTheFileList) {
   EXPECT_EQ(drives->currentIndex(), drive);
   EXPECT_EQ(highlighted(dialog), QStringList({"b.pzk"}));
   EXPECT_EQ(shownPath(dialog), root + "/b.pzk");
+
+  // Entered by keys, a folder without files: the next Down enters its first folder, not the
+  // parent.
+  QListWidget& list = files(dialog);
+  const QStringList emptyFolder = {"[..]", "[inner]"};
+  for (int i = 0; i < 4 && lines(list) != emptyFolder; ++i)
+    QTest::keyClick(&list, Qt::Key_Down);
+  ASSERT_EQ(lines(list), emptyFolder);
+  EXPECT_TRUE(highlighted(dialog).isEmpty());
+  QTest::keyClick(&list, Qt::Key_Down);
+  EXPECT_EQ(browser->current()->folder, root + "/empty/inner");
 }
 
 TEST_F(BrowserFixture, ADriveMountedInsideAnotherIsEnteredOnItsOwnDrive) {
