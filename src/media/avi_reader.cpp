@@ -1,6 +1,5 @@
 #include "media/avi_reader.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "media/picture_limits.h"
+#include "media/regular_file.h"
 #include "media/yuv_conversion.h"
 #include "puzzle/pixel.h"
 
@@ -26,9 +27,6 @@ extern "C" {
 
 namespace {
 
-// Pictures larger than this on a side, or in all, are refused before anything is allocated.
-constexpr int kMaxSide = 16384;
-constexpr int64_t kMaxPixels = int64_t{256} * 1024 * 1024;
 // Frames are delivered at most this large (in pixels); a larger video is scaled down to it as
 // it is converted, so a 4K clip's frames take no more room and time than a 1080p one's.
 constexpr int64_t kMaxFramePixels = int64_t{1920} * 1088;
@@ -104,10 +102,6 @@ int64_t seekInput(void* opaque, int64_t offset, int whence) {
 // a movie, the parts of a concatenation); none is allowed.
 int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
   return AVERROR(EPERM);
-}
-
-bool sizeAllowed(int64_t width, int64_t height) {
-  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
 }
 
 // One demuxer with one decoder, for either the video or the audio stream. Video and audio are
@@ -190,7 +184,7 @@ struct Demuxer {
       return false;
     }
     const AVCodecParameters* par = format->streams[stream]->codecpar;
-    if (type == AVMEDIA_TYPE_VIDEO && !sizeAllowed(par->width, par->height)) {
+    if (type == AVMEDIA_TYPE_VIDEO && !pictureSizeAllowed(par->width, par->height)) {
       failure = par->width > 0 && par->height > 0 ? VideoFailure::kTooLarge : VideoFailure::kNotVideo;
       return false;
     }
@@ -806,13 +800,8 @@ bool AviReader::openFile(const char* path, VideoContainer container) {
   if (!path || !*path) return false;
   // Opening does not wait for a writer (a FIFO) or a device; whatever is not a regular file is
   // refused before FFmpeg reads a byte of it.
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd = openRegularFile(path);
   if (fd < 0) return false;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return false;
-  }
   return open(fd, nullptr, 0, container);
 }
 

@@ -49,9 +49,13 @@ void AviSource::close() {
   resetState();
 }
 
-bool AviSource::open(const char* name) {
+bool AviSource::open(const char* name, VideoContainer container) {
   close();
-  if (!m_file.openFile(name)) return false;
+  m_failure = VideoFailure::kNone;
+  if (!m_file.openFile(name, container)) {
+    m_failure = m_file.failure();
+    return false;
+  }
   m_fileOpen = 1;
   m_width = m_file.width();
   m_height = m_file.height();
@@ -59,6 +63,7 @@ bool AviSource::open(const char* name) {
   // A video whose first frame no decoder delivers would never show anything.
   if (!decodeIntoSurface(m_currentFrame)) {
     close();
+    m_failure = VideoFailure::kNotVideo;
     return false;
   }
   m_currentDraw = m_playDraw;

@@ -22,7 +22,10 @@ class AviSource {
   AviSource(const AviSource&) = delete;
   AviSource& operator=(const AviSource&) = delete;
 
-  bool open(const char* name);
+  // An AVI by default; any container FFmpeg's probe recognises with VideoContainer::kAny.
+  bool open(const char* name, VideoContainer container = VideoContainer::kAvi);
+  // Why the last open failed; kNone after one that succeeded.
+  VideoFailure failure() const { return m_failure; }
   void close();
   // One tick: shows the current frame on the destination, then advances.
   void draw(const PixelBuffer& destination) { (this->*m_currentDraw)(destination); }
@@ -61,6 +64,7 @@ class AviSource {
   void resetState();
 
   VideoSoundOutput* m_sound;
+  VideoFailure m_failure = VideoFailure::kNone;
 
   int32_t m_muteLevel = 0;
   uint8_t m_audioReady = 0;
