@@ -90,6 +90,7 @@ class AviSource {
   DrawRoutine m_currentDraw = &AviSource::drawNothing;
   DrawRoutine m_playDraw = &AviSource::stretchAndAdvance;
   uint8_t m_fileOpen = 0;
+  bool m_scalesStraight = false;  // the video is no AVI: large frames go straight onto the picture
   uint8_t m_playing = 0;
   int32_t m_width = 0;
   int32_t m_height = 0;
