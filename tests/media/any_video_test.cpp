@@ -28,7 +28,7 @@ std::vector<ClipCase> clipCases() {
       {"vp9_opus.webm", kMotion + kTone + "-t 2 -c:v libvpx-vp9 -deadline realtime -g 15 -c:a libopus", true},
       {"theora_vorbis.ogv", kMotion + kTone + "-t 2 -c:v libtheora -g 15 -c:a libvorbis", true},
       {"h264_mp3.ts", kMotion + kTone + "-t 2 -c:v libx264 -g 15 -c:a libmp3lame -f mpegts", true},
-      {"anim.gif", kMotion + "-t 2", false},
+      {"loop.gif", kMotion + "-t 2", false},
   };
 }
 
