@@ -11,6 +11,8 @@ namespace {
 constexpr int32_t kMaxStep = 15;
 constexpr int32_t kFramesPerAudioSecond = 15;
 constexpr int32_t kSlackFrames = 4;
+// A frame of more than this many times the picture's pixels is scaled straight onto it.
+constexpr int64_t kStraightScaleRatio = 4;
 
 }  // namespace
 
@@ -33,6 +35,7 @@ void AviSource::resetState() {
   m_currentDraw = &AviSource::drawNothing;
   m_playDraw = &AviSource::stretchAndAdvance;
   m_fileOpen = 0;
+  m_scalesStraight = false;
   m_playing = 0;
   m_width = m_height = m_frameCount = 0;
 }
@@ -49,16 +52,22 @@ void AviSource::close() {
   resetState();
 }
 
-bool AviSource::open(const char* name) {
+bool AviSource::open(const char* name, VideoContainer container) {
   close();
-  if (!m_file.openFile(name)) return false;
+  m_failure = VideoFailure::kNone;
+  if (!m_file.openFile(name, container)) {
+    m_failure = m_file.failure();
+    return false;
+  }
   m_fileOpen = 1;
+  m_scalesStraight = container == VideoContainer::kAny;
   m_width = m_file.width();
   m_height = m_file.height();
   m_frameCount = m_file.frameCount();
   // A video whose first frame no decoder delivers would never show anything.
   if (!decodeIntoSurface(m_currentFrame)) {
     close();
+    m_failure = VideoFailure::kNotVideo;
     return false;
   }
   m_currentDraw = m_playDraw;
@@ -88,9 +97,17 @@ bool AviSource::decodeIntoSurface(int32_t n) {
 // and a picture of the video's own size takes it straight from the decoder; otherwise the frame
 // is decoded into the surface (once) and stretched or copied from there.
 bool AviSource::showCurrentFrame(const PixelBuffer& destination) {
-  if (m_playing && m_surfaceFrame != m_currentFrame && destination.width == m_width &&
-      destination.height == m_height) {
-    return m_file.readFrame(m_currentFrame, destination);
+  if (m_playing && m_surfaceFrame != m_currentFrame) {
+    if (destination.width == m_width && destination.height == m_height) {
+      return m_file.readFrame(m_currentFrame, destination);
+    }
+    // A frame far larger than the picture (a film of the player's own) is scaled down by the
+    // reader straight onto it, smoothed, instead of converted whole and then sampled.
+    const int64_t framePixels = static_cast<int64_t>(m_width) * m_height;
+    const int64_t picturePixels = static_cast<int64_t>(destination.width) * destination.height;
+    if (m_scalesStraight && framePixels > kStraightScaleRatio * picturePixels) {
+      return m_file.readFrame(m_currentFrame, destination);
+    }
   }
   if (!decodeIntoSurface(m_currentFrame)) return false;
   scalePixels(destination, m_videoSurface);

@@ -22,7 +22,10 @@ class AviSource {
   AviSource(const AviSource&) = delete;
   AviSource& operator=(const AviSource&) = delete;
 
-  bool open(const char* name);
+  // An AVI by default; any container FFmpeg's probe recognises with VideoContainer::kAny.
+  bool open(const char* name, VideoContainer container = VideoContainer::kAvi);
+  // Why the last open failed; kNone after one that succeeded.
+  VideoFailure failure() const { return m_failure; }
   void close();
   // One tick: shows the current frame on the destination, then advances.
   void draw(const PixelBuffer& destination) { (this->*m_currentDraw)(destination); }
@@ -61,6 +64,7 @@ class AviSource {
   void resetState();
 
   VideoSoundOutput* m_sound;
+  VideoFailure m_failure = VideoFailure::kNone;
 
   int32_t m_muteLevel = 0;
   uint8_t m_audioReady = 0;
@@ -86,6 +90,7 @@ class AviSource {
   DrawRoutine m_currentDraw = &AviSource::drawNothing;
   DrawRoutine m_playDraw = &AviSource::stretchAndAdvance;
   uint8_t m_fileOpen = 0;
+  bool m_scalesStraight = false;  // the video is no AVI: large frames go straight onto the picture
   uint8_t m_playing = 0;
   int32_t m_width = 0;
   int32_t m_height = 0;

@@ -9,15 +9,13 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "media/picture_limits.h"
 #include "media/picture_scaling.h"
 
 namespace {
 
 // The decoder is handed the file in pieces of at most this many bytes.
 constexpr size_t kSourceChunk = 4096;
-// Pictures larger than this are refused before their pixels are allocated.
-constexpr uint32_t kMaxSide = 16384;
-constexpr uint64_t kMaxPixels = 64ull * 1024 * 1024;
 
 struct ErrorManager {
   jpeg_error_mgr standard;
@@ -93,6 +91,7 @@ void convertRowCmyk(const uint8_t* source, int count, bool inverted, Pixel16* de
 }  // namespace
 
 void JpegPicture::clear() {
+  m_tooLarge = false;
   m_pixels.clear();
   m_pixels.shrink_to_fit();
   m_width = 0;
@@ -138,9 +137,9 @@ bool JpegPicture::decode(const uint8_t* data, size_t size) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
-  if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > kMaxSide ||
-      cinfo.image_height > kMaxSide ||
-      static_cast<uint64_t>(cinfo.image_width) * cinfo.image_height > kMaxPixels) {
+  // Pictures larger than the game cuts are refused before their pixels are allocated.
+  if (!pictureSizeAllowed(cinfo.image_width, cinfo.image_height)) {
+    m_tooLarge = cinfo.image_width > 0 && cinfo.image_height > 0;
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
@@ -182,13 +181,7 @@ bool JpegPicture::decode(const uint8_t* data, size_t size) {
 }
 
 PixelBuffer JpegPicture::view() const {
-  PixelBuffer buffer;
-  if (m_pixels.empty()) return buffer;
-  buffer.pixels = reinterpret_cast<uint8_t*>(const_cast<Pixel16*>(m_pixels.data()));
-  buffer.width = static_cast<int32_t>(m_width);
-  buffer.height = static_cast<int32_t>(m_height);
-  buffer.pitch = static_cast<int32_t>(m_width * 2);
-  return buffer;
+  return packedView(m_pixels, m_width, m_height);
 }
 
 void JpegPicture::drawInto(const PixelBuffer& target) const {

@@ -23,6 +23,8 @@ class JpegPicture {
 
   uint32_t width() const { return m_width; }
   uint32_t height() const { return m_height; }
+  // The last load failed because the picture is larger than the game cuts.
+  bool tooLarge() const { return m_tooLarge; }
   const char* path() const { return m_path.c_str(); }
   // Rows from the top, each exactly width pixels; null when nothing is loaded.
   const Pixel16* pixels() const { return m_pixels.empty() ? nullptr : m_pixels.data(); }
@@ -33,6 +35,7 @@ class JpegPicture {
 
   uint32_t m_width = 0;
   uint32_t m_height = 0;
+  bool m_tooLarge = false;
   std::string m_path;
   std::vector<Pixel16> m_pixels;
 };

@@ -17,6 +17,8 @@ constexpr uint32_t kKindScene = fourCc("MOTI");
 constexpr uint32_t kKindArchivePicture = fourCc("PICT");
 constexpr uint32_t kKindJpeg = fourCc("JPEG");
 constexpr uint32_t kKindMetafile = fourCc("EWMF");
+// A still image read by Qt's image readers, for files the extensions above do not name.
+constexpr uint32_t kKindStill = fourCc("QIMG");
 
 static_assert(kPlayOn == 0x00504F4E && kPlayOff == 0x506C4646 && kSoundOn == 0x534F4F4E);
 static_assert(kSoundOff == 0x534F4646 && kStartStop == 0x53745374);

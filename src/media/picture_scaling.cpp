@@ -91,3 +91,13 @@ void writePreviewHeader(uint8_t* dib, int32_t width, int32_t height) {
   dib[12] = 1;
   dib[14] = 32;
 }
+
+PixelBuffer packedView(const std::vector<Pixel16>& pixels, uint32_t width, uint32_t height) {
+  PixelBuffer buffer;
+  if (pixels.empty() || pixels.size() < static_cast<size_t>(width) * height) return buffer;
+  buffer.pixels = reinterpret_cast<uint8_t*>(const_cast<Pixel16*>(pixels.data()));
+  buffer.width = static_cast<int32_t>(width);
+  buffer.height = static_cast<int32_t>(height);
+  buffer.pitch = static_cast<int32_t>(width * 2);
+  return buffer;
+}

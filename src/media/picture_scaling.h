@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "puzzle/pixel.h"
 
 #include "puzzle/pixel_buffer.h"
 
@@ -19,3 +22,7 @@ void drawPreviewBitmap(uint8_t* dib, const PixelBuffer& source);
 
 // Fills the first 40 bytes of a preview bitmap: header size, width, height, 1 plane, 32 bits.
 void writePreviewHeader(uint8_t* dib, int32_t width, int32_t height);
+
+// Pixels stored row after row without padding, width x height of them, as a buffer to scale
+// from; an empty buffer when there are none.
+PixelBuffer packedView(const std::vector<Pixel16>& pixels, uint32_t width, uint32_t height);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "archive/sprite_image.h"
 #include "media/archive_picture.h"
@@ -10,8 +11,10 @@
 #include "media/metafile_picture.h"
 #include "media/picture_codes.h"
 #include "media/picture_host.h"
+#include "media/picture_sniffing.h"
 #include "media/scene_archive.h"
 #include "media/scene_player.h"
+#include "media/still_picture.h"
 
 namespace {
 
@@ -19,6 +22,26 @@ constexpr int32_t kDefaultPictureWidth = 640;
 constexpr int32_t kDefaultPictureHeight = 480;
 
 enum class Loader { None, Video, Scene, Jpeg, Wmf, Emf };
+
+// The reasons an open fails, from the least telling to the most: of all the kinds tried, the
+// reason shown is the weightiest one met.
+enum Reason { kNoReason, kNotAPicture, kNoPicture, kTooLarge };
+const char* const kReasonTexts[] = {"", "not a picture or video the game can cut", "the video has no picture",
+                                    "too large"};
+
+// Enough of a file's start for every signature the sniffing knows, PNG's chunks before its image.
+constexpr size_t kSniffedBytes = 4096;
+
+int reasonOf(VideoFailure failure) {
+  switch (failure) {
+    case VideoFailure::kNoPicture:
+      return kNoPicture;
+    case VideoFailure::kTooLarge:
+      return kTooLarge;
+    default:
+      return kNotAPicture;
+  }
+}
 
 // Only the last three characters count: there is no test for a dot.
 Loader loaderFor(const char* name) {
@@ -52,6 +75,7 @@ PictureSource::~PictureSource() {
 }
 
 void PictureSource::close() {
+  m_still.reset();
   m_video.reset();
   m_scene.reset();
   m_archivePicture.reset();
@@ -70,30 +94,93 @@ bool PictureSource::open(const char* fileName, uint32_t initialMute) {
   m_fileName[sizeof m_fileName - 1] = 0;
   m_initialMute = initialMute;
   m_playing = m_host && m_host->animationOn() ? 1 : 0;
-  if (!*name) return false;
-  if (!openKind(name)) {
+  m_failure = kNoReason;
+  m_lastError.clear();
+  if (!*name || !openKind(name)) {
     close();
+    m_kind = 0;
     m_naturalWidth = 0;
     m_naturalHeight = 0;
+    m_lastError = kReasonTexts[m_failure == kNoReason ? kNotAPicture : m_failure];
     return false;
   }
   m_hasKindObject = true;
   return true;
 }
 
+void PictureSource::noteFailure(int reason) {
+  if (reason > m_failure) m_failure = reason;
+}
+
+bool PictureSource::openVideo(const char* name, int container) {
+  auto video = std::make_unique<AviSource>(m_videoSound);
+  if (!video->open(name, static_cast<VideoContainer>(container))) {
+    noteFailure(reasonOf(video->failure()));
+    return false;
+  }
+  m_naturalWidth = static_cast<uint32_t>(video->width());
+  m_naturalHeight = static_cast<uint32_t>(video->height());
+  m_kind = kKindVideo;
+  video->setMute(static_cast<int32_t>(m_initialMute));
+  video->setPlaying(m_playing != 0);
+  m_video = std::move(video);
+  return true;
+}
+
+bool PictureSource::openJpeg(const char* name) {
+  auto jpeg = std::make_unique<JpegPicture>();
+  if (!jpeg->load(name)) {
+    noteFailure(jpeg->tooLarge() ? kTooLarge : kNotAPicture);
+    return false;
+  }
+  m_naturalWidth = jpeg->width();
+  m_naturalHeight = jpeg->height();
+  m_kind = kKindJpeg;
+  m_jpeg = std::move(jpeg);
+  return true;
+}
+
+bool PictureSource::openStill(const char* name) {
+  auto still = std::make_unique<StillPicture>();
+  if (!still->load(name)) {
+    noteFailure(still->failure() == StillPicture::Failure::kTooLarge ? kTooLarge : kNotAPicture);
+    return false;
+  }
+  m_naturalWidth = still->width();
+  m_naturalHeight = still->height();
+  m_kind = kKindStill;
+  m_still = std::move(still);
+  return true;
+}
+
+// A file whose name chooses no kind (or a ".jpg" the JPEG kind refused) is taken for what its
+// first bytes say; what they do not tell is offered to FFmpeg's probe and then to Qt's readers.
+bool PictureSource::openByContent(const char* name, bool jpegTried) {
+  std::vector<uint8_t> head;
+  if (!readFileHead(name, kSniffedBytes, &head) || head.empty()) {
+    noteFailure(kNotAPicture);
+    return false;
+  }
+  const int any = static_cast<int>(VideoContainer::kAny);
+  switch (sniffPicture(head.data(), head.size())) {
+    case SniffedKind::kJpeg:
+      return !jpegTried && openJpeg(name);
+    case SniffedKind::kStill:
+      return openStill(name);
+    case SniffedKind::kAnimation:
+      return openVideo(name, any) || openStill(name);
+    case SniffedKind::kVideo:
+      return openVideo(name, any);
+    case SniffedKind::kUnknown:
+      break;
+  }
+  return openVideo(name, any) || openStill(name);
+}
+
 bool PictureSource::openKind(const char* name) {
   switch (loaderFor(name)) {
-    case Loader::Video: {
-      auto video = std::make_unique<AviSource>(m_videoSound);
-      if (!video->open(name)) return false;
-      m_naturalWidth = static_cast<uint32_t>(video->width());
-      m_naturalHeight = static_cast<uint32_t>(video->height());
-      m_kind = kKindVideo;
-      video->setMute(static_cast<int32_t>(m_initialMute));
-      video->setPlaying(m_playing != 0);
-      m_video = std::move(video);
-      return true;
-    }
+    case Loader::Video:
+      return openVideo(name, static_cast<int>(VideoContainer::kAvi));
     case Loader::Scene: {
       SceneArchiveOpening opening;
       if (!openSceneArchive(name, static_cast<int32_t>(m_initialMute), m_playing != 0, &opening))
@@ -105,15 +192,9 @@ bool PictureSource::openKind(const char* name) {
       m_archivePicture = std::move(opening.picture);
       return true;
     }
-    case Loader::Jpeg: {
-      auto jpeg = std::make_unique<JpegPicture>();
-      if (!jpeg->load(name)) return false;
-      m_naturalWidth = jpeg->width();
-      m_naturalHeight = jpeg->height();
-      m_kind = kKindJpeg;
-      m_jpeg = std::move(jpeg);
-      return true;
-    }
+    case Loader::Jpeg:
+      // A video or another picture given a ".jpg" name still opens, by its content.
+      return openJpeg(name) || openByContent(name, true);
     case Loader::Wmf:
     case Loader::Emf: {
       auto metafile = std::make_unique<MetafilePicture>();
@@ -131,7 +212,7 @@ bool PictureSource::openKind(const char* name) {
     case Loader::None:
       break;
   }
-  return false;
+  return openByContent(name, false);
 }
 
 uint32_t PictureSource::control(uint32_t code, uint32_t value) {
@@ -165,6 +246,8 @@ void PictureSource::draw(const PixelBuffer& target) {
     m_jpeg->drawInto(target);
   } else if (m_metafile) {
     m_metafile->drawInto(target);
+  } else if (m_still) {
+    m_still->drawInto(target);
   }
 }
 
@@ -179,5 +262,7 @@ void PictureSource::drawPreview(uint8_t* dib) const {
     m_jpeg->drawPreview(dib);
   } else if (m_metafile) {
     m_metafile->drawPreview(dib);
+  } else if (m_still) {
+    m_still->drawPreview(dib);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "puzzle/pixel_buffer.h"
 
@@ -12,11 +13,14 @@ class JpegPicture;
 class MetafilePicture;
 class PictureHost;
 class ScenePlayer;
+class StillPicture;
 class VideoSoundOutput;
 
 // The game's one picture: opened by file name, it picks its kind by the name's last three
-// characters, draws its current frame into the picture buffer every tick, previews it into a
-// 32-bit bitmap, and passes the play and sound commands on to moving pictures.
+// characters ("avi", "kvf", "jpg", "wmf", "emf"), or for any other name by the file's content (a
+// video of any container, a still image of any format Qt reads, a JPEG), draws its current frame into the
+// picture buffer every tick, previews it into a 32-bit bitmap, and passes the play and sound commands on to
+// moving pictures.
 class PictureSource {
  public:
   // Any of the three may be null: no animation then, the default size 640 x 480 for metafiles,
@@ -28,6 +32,8 @@ class PictureSource {
   PictureSource& operator=(const PictureSource&) = delete;
 
   bool open(const char* fileName, uint32_t initialMute);
+  // Why the last open failed, in words the player is shown; empty after a successful open.
+  const std::string& lastError() const { return m_lastError; }
   void close();
   uint32_t control(uint32_t code, uint32_t value);
   // Draws the current frame into target (16-bit pixels) and advances moving pictures.
@@ -49,6 +55,11 @@ class PictureSource {
 
  private:
   bool openKind(const char* name);
+  bool openVideo(const char* name, int container);
+  bool openJpeg(const char* name);
+  bool openStill(const char* name);
+  bool openByContent(const char* name, bool jpegTried);
+  void noteFailure(int reason);
 
   PictureHost* m_host;
   AnimationButton* m_button;
@@ -66,5 +77,8 @@ class PictureSource {
   std::unique_ptr<ArchivePicture> m_archivePicture;
   std::unique_ptr<JpegPicture> m_jpeg;
   std::unique_ptr<MetafilePicture> m_metafile;
+  std::unique_ptr<StillPicture> m_still;
   uint32_t m_kind = 0;
+  std::string m_lastError;
+  int m_failure = 0;  // the weightiest reason met while trying the kinds, see picture_source.cpp
 };

@@ -187,4 +187,32 @@ TEST(AviReader, FilesCutShortStayUsable) {
   EXPECT_EQ(whole.frameCount(), 30);
 }
 
+// A file cut short has lost its index: a seek in it would land on any packet, key frame or not.
+// Every pass over it, and every step back, shows the frames of the first pass, which are those
+// of the whole file.
+TEST(AviReader, FileCutShortShowsTheSameFramesOnEveryPass) {
+  const std::string path = makeWithFfmpeg("mpeg4_gop.avi", kMotion + "-t 3 -c:v mpeg4 -g 12 -bf 0");
+  ASSERT_FALSE(path.empty());
+  const std::vector<uint8_t> bytes = readFileBytes(path);
+  AviReader whole;
+  ASSERT_TRUE(whole.openMemory(bytes.data(), bytes.size()));
+  AviReader cut;
+  ASSERT_TRUE(cut.openMemory(bytes.data(), bytes.size() * 2 / 3));
+  const int count = cut.frameCount();
+  ASSERT_GT(count, 20);
+  ASSERT_LT(count, whole.frameCount());
+  std::vector<std::vector<Pixel16>> first;
+  for (int n = 0; n < count; ++n) {
+    first.push_back(frameAt(cut, n));
+    // The last packet may be cut through.
+    if (n < count - 1) {
+      ASSERT_EQ(first.back(), frameAt(whole, n)) << "frame " << n << " of " << count;
+    }
+  }
+  for (int n = 0; n < count; ++n)
+    ASSERT_EQ(frameAt(cut, n), first[n]) << "second pass, frame " << n;
+  for (int n : {count - 1, 17, 5, 14, 13, 2})
+    EXPECT_EQ(frameAt(cut, n), first[n]) << "step back to frame " << n;
+}
+
 }  // namespace

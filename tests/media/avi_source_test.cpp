@@ -312,4 +312,36 @@ TEST(AviSource, VideoCutWhilePlayingStopsAtTheCutAndReopensShorter) {
   EXPECT_EQ(video.currentFrame(), 1);
 }
 
+// Emptied under the game, the file opens no more: the sound cannot start again from it, and the
+// picture stays on the last frame it showed while sound and animation are switched about.
+TEST(AviSource, VideoEmptiedWhilePlayingStaysOnItsLastFrame) {
+  const std::string path = copyOfFixture(videoWithSound(), "emptied_while_playing.avi");
+  FakeSoundOutput sound;
+  AviSource video(&sound);
+  ASSERT_TRUE(video.open(path.c_str()));
+  ASSERT_TRUE(video.audioReady());
+  video.setPlaying(true);
+  OwnedBuffer picture(32, 24);
+  for (int tick = 0; tick < 10; ++tick) {
+    sound.last->play(8000 / 15);
+    video.draw(picture.buffer);
+  }
+  std::filesystem::resize_file(path, 0);
+  for (int round = 0; round < 3; ++round) {
+    video.command(kSoundOff, 0);
+    video.command(kSoundOn, 0);
+    for (int tick = 0; tick < 100; ++tick) {
+      sound.last->play(8000 / 15);
+      video.draw(picture.buffer);
+    }
+  }
+  const std::vector<Pixel16> still = picture.storage;
+  video.command(kSoundOff, 0);
+  video.command(kSoundOn, 0);
+  for (int tick = 0; tick < 5; ++tick)
+    video.draw(picture.buffer);
+  EXPECT_EQ(picture.storage, still);
+  EXPECT_NE(still, std::vector<Pixel16>(still.size(), 0x1234));
+}
+
 }  // namespace

@@ -39,7 +39,8 @@ std::vector<uint8_t> encode(const JpegFixture& fixture, const std::vector<uint8_
   c.write_Adobe_marker = fixture.adobeMarker ? TRUE : FALSE;
   jpeg_start_compress(&c, TRUE);
   while (c.next_scanline < c.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(samples.data() + c.next_scanline * fixture.width * fixture.components);
+    JSAMPROW row =
+        const_cast<JSAMPROW>(samples.data() + c.next_scanline * fixture.width * fixture.components);
     jpeg_write_scanlines(&c, &row, 1);
   }
   jpeg_finish_compress(&c);

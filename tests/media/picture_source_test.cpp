@@ -57,7 +57,7 @@ TEST(PictureSource, PicksTheKindByTheLastThreeCharacters) {
   const std::vector<Case> cases = {
       {copyAs(video, "PICTURE.AVI"), kKindVideo, 16, 12},
       {copyAs(video, "clipavi"), kKindVideo, 16, 12},
-      {copyAs(jpeg, "photo.jpeg"), 0, 0, 0},
+      {copyAs(jpeg, "photo.jpeg"), kKindJpeg, 24, 10},
       {jpeg, kKindJpeg, 24, 10},
       {wmf, kKindMetafile, 320, 200},
       {emf, kKindMetafile, 100, 50},

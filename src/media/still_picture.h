@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "puzzle/pixel.h"
+#include "puzzle/pixel_buffer.h"
+
+// A still image of any format Qt's image readers know (PNG, BMP, GIF, WebP, TIFF and what the
+// plug-ins add), turned upright as its EXIF orientation says, decoded once into 16-bit pixels
+// and afterwards only stretched. Transparent parts lie on white.
+class StillPicture {
+ public:
+  enum class Failure { kNone, kNotPicture, kTooLarge };
+
+  // Reads the whole (regular) file and decodes it; false (and no pixels) on any failure.
+  bool load(const char* path);
+  bool decode(const uint8_t* data, size_t size);
+  void drawInto(const PixelBuffer& target) const;
+  void drawPreview(uint8_t* dib) const;
+
+  uint32_t width() const { return m_width; }
+  uint32_t height() const { return m_height; }
+  Failure failure() const { return m_failure; }
+  PixelBuffer view() const;
+
+ private:
+  void clear();
+
+  uint32_t m_width = 0;
+  uint32_t m_height = 0;
+  Failure m_failure = Failure::kNone;
+  std::vector<Pixel16> m_pixels;
+};
