@@ -212,7 +212,7 @@ void playRecord(MetafileCanvas& canvas, uint32_t type, const Record& r) {
       brush.style = 6;
       const uint8_t* info = r.span(r.u(16), r.u(20));
       const uint8_t* bits = r.span(r.u(24), r.u(28));
-      if (info && bits) brush.pattern = MetafileCanvas::decodeDib(info, r.u(20), bits, r.u(28));
+      if (info && bits) brush.pattern = canvas.decodePattern(info, r.u(20), bits, r.u(28));
       canvas.createObjectAt(r.u(8), brush);
       break;
     }

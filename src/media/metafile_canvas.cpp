@@ -44,14 +44,24 @@ constexpr double kMaxFontPixels = 2000;
 constexpr int32_t kMaxPenWidth = 10000;
 
 // The drawing budget, so that a picture made to be slow shows what it drew within a moment
-// instead of holding the game. Drawing the records of a picture costs about a microsecond
-// each for the bookkeeping, plus the pixels its shapes cover: Qt fills some 1,000 to 3,000
-// antialiased pixels a microsecond. Drawings from real tools have some thousands of records
-// and cover their picture a few times over; the budget leaves them a hundredfold room.
-// 500,000 records stay near half a second on a slow machine; 200 million pixels are twelve
-// times the largest picture (4096 x 4096) and cost a tenth of a second to a third.
-constexpr uint32_t kRecordBudget = 500000;
-constexpr double kAreaBudget = 200e6;
+// instead of holding the game, while drawings from real tools (some thousands of records,
+// covering their picture a few times over) keep a hundredfold room. It is counted in the
+// pixels of a fill: Qt fills some 1,000 antialiased pixels a microsecond, so the budget is
+// half a second here, the image covered thirty times at the largest size (4096 x 4096).
+// Records apart from their drawing cost some tens of nanoseconds each: a million of them stay
+// within a few hundredths of a second.
+constexpr uint32_t kRecordBudget = 1000000;
+constexpr double kAreaBudget = 500e6;
+// What Qt spends on any shape before its pixels (building, transforming and cutting the path,
+// setting up the pen and brush): some 5 microseconds.
+constexpr double kShapeCost = 5000;
+// Laying out and drawing a line of text: a font and its metrics are made for each.
+constexpr double kTextCost = 20000;
+// Thin antialiased outlines come out at some 40 pixels a microsecond, for the stroker and the
+// blended pixels along both sides.
+constexpr double kOutlineWeight = 25;
+// Adding a rectangle to a clip region goes through the whole region.
+constexpr double kClipRectCost = 20000;
 
 constexpr uint32_t kRopBlack = 1;
 constexpr uint32_t kRopNop = 11;
@@ -104,6 +114,21 @@ QPolygonF clipToRect(const QPolygonF& polygon, const QRectF& rect) {
   clipSide([&](const QPointF& p) { return p.y() >= rect.top(); }, atY(rect.top()));
   clipSide([&](const QPointF& p) { return p.y() <= rect.bottom(); }, atY(rect.bottom()));
   return in;
+}
+
+// The length of a path's control polygon: no shorter than the path, and cheap to take, where
+// measuring its curves would cost more than drawing them.
+double outlineLength(const QPainterPath& path) {
+  double length = 0;
+  for (int i = 1; i < path.elementCount(); ++i) {
+    const QPainterPath::Element& e = path.elementAt(i);
+    if (e.isMoveTo()) continue;
+    const QPainterPath::Element& before = path.elementAt(i - 1);
+    const double dx = e.x - before.x;
+    const double dy = e.y - before.y;
+    length += std::sqrt(dx * dx + dy * dy);
+  }
+  return length;
 }
 
 QRect imageRect(const QRectF& r) {
@@ -253,9 +278,10 @@ void MetafileCanvas::restoreDc(int32_t which) {
 }
 
 void MetafileCanvas::createObject(const GdiObject& object) {
-  for (GdiObject& slot : m_objects) {
-    if (slot.type == GdiObject::None) {
-      slot = object;
+  // Every slot below m_freeFrom is taken, so a full table costs nothing to try again.
+  for (; m_freeFrom < m_objects.size(); ++m_freeFrom) {
+    if (m_objects[m_freeFrom].type == GdiObject::None) {
+      m_objects[m_freeFrom++] = object;
       return;
     }
   }
@@ -285,7 +311,9 @@ void MetafileCanvas::selectStockObject(uint32_t stock) {
 }
 
 void MetafileCanvas::deleteObject(uint32_t index) {
-  if (index < m_objects.size()) m_objects[index] = GdiObject{};
+  if (index >= m_objects.size()) return;
+  m_objects[index] = GdiObject{};
+  m_freeFrom = std::min<size_t>(m_freeFrom, index);
 }
 
 QTransform MetafileCanvas::pageTransform() const {
@@ -428,10 +456,11 @@ bool MetafileCanvas::spendArea(double pixels) {
 }
 
 bool MetafileCanvas::affordPath(const QPainterPath& path, bool stroke, bool fill, double penWidth) {
-  // A fill covers at most its bounds on the image; an outline costs its length times the
-  // pen's width wherever it runs, since the stroker outlines all of it.
-  double pixels = fill ? coveredArea(path.boundingRect()) : 0.0;
-  if (stroke) pixels += path.length() * std::max(1.0, penWidth);
+  // A fill covers at most its bounds on the image. An outline costs its length times the pen's
+  // width wherever it runs, since the stroker outlines all of it, and each of its pixels
+  // costs as much as kOutlineWeight of a fill's.
+  double pixels = kShapeCost + (fill ? coveredArea(path.boundingRect()) : 0.0);
+  if (stroke) pixels += outlineLength(path) * std::max(1.0, penWidth) * kOutlineWeight;
   return spendArea(pixels);
 }
 
@@ -752,8 +781,10 @@ void MetafileCanvas::selectClipRegion(const std::vector<QRect>& rects, uint32_t 
     return;
   }
   QRegion region;
-  for (const QRect& r : rects)
+  for (const QRect& r : rects) {
+    if (!spendArea(kClipRectCost)) return;
     region |= imageRect(m_deviceToImage.mapRect(QRectF(r)));
+  }
   m_state.clip = combine(m_state.clip, m_state.clipping, wholeImage(), region, mode);
   m_state.clipping = true;
 }
@@ -805,6 +836,7 @@ void MetafileCanvas::textOut(double x, double y, const QString& text, uint32_t o
   }
   const QTransform toImage = logicalToImage();
   double pixels =
+      kTextCost +
       coveredArea(toImage.mapRect(QRectF(left, baseline - metrics.ascent(), advance, metrics.height())));
   if (rect && (options & kTextOpaque)) pixels += coveredArea(toImage.mapRect(rect->normalized()));
   if (!spendArea(pixels)) {
@@ -827,6 +859,14 @@ void MetafileCanvas::textOut(double x, double y, const QString& text, uint32_t o
   m_painter.setPen(colourOf(m_state.textColour));
   m_painter.drawText(QPointF(left, baseline), text);
   endDraw();
+}
+
+QImage MetafileCanvas::decodePattern(const uint8_t* info, size_t infoSize, const uint8_t* bits,
+                                     size_t bitsSize) {
+  QImage image = decodeDib(info, infoSize, bits, bitsSize);
+  // Decoding costs about what filling the bitmap's pixels does.
+  if (!spendArea(static_cast<double>(image.width()) * image.height())) return {};
+  return image;
 }
 
 QImage MetafileCanvas::decodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize) {
@@ -935,14 +975,15 @@ QImage MetafileCanvas::decodeDib(const uint8_t* info, size_t infoSize, const uin
 void MetafileCanvas::drawDib(const QRectF& dest, const QRectF& source, const uint8_t* info, size_t infoSize,
                              const uint8_t* bits, size_t bitsSize, uint32_t rop) {
   if (!inReach(dest.normalized())) return;
-  const QImage image = decodeDib(info, infoSize, bits, bitsSize);
+  const QImage image = decodePattern(info, infoSize, bits, bitsSize);
+  if (exhausted()) return;
   if (image.isNull()) {
     patBlt(dest, rop);
     return;
   }
   applyClip();
   const QTransform toImage = logicalToImage();
-  if (!spendArea(coveredArea(toImage.mapRect(dest.normalized())))) return;
+  if (!spendArea(kShapeCost + coveredArea(toImage.mapRect(dest.normalized())))) return;
   // Bitmaps keep their pixels' edges: blending them would soften every pixel of the bitmap.
   m_painter.setRenderHint(QPainter::Antialiasing, false);
   m_painter.setTransform(toImage);
@@ -956,7 +997,7 @@ void MetafileCanvas::patBlt(const QRectF& dest, uint32_t rop) {
   if (!inReach(dest.normalized())) return;
   applyClip();
   const QTransform toImage = logicalToImage();
-  if (!spendArea(coveredArea(toImage.mapRect(dest.normalized())))) return;
+  if (!spendArea(kShapeCost + coveredArea(toImage.mapRect(dest.normalized())))) return;
   m_painter.setRenderHint(QPainter::Antialiasing, false);
   m_painter.setTransform(toImage);
   switch (rop) {

@@ -115,6 +115,8 @@ class MetafileCanvas {
 
   // A packed bitmap as an image; null when its sizes do not fit the bytes given.
   static QImage decodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize);
+  // The same, its pixels taken from the budget; null as well once the budget is spent.
+  QImage decodePattern(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize);
 
  private:
   struct State {
@@ -167,6 +169,7 @@ class MetafileCanvas {
   State m_state;
   std::vector<State> m_saved;
   std::vector<GdiObject> m_objects;
+  size_t m_freeFrom = 0;  // the lowest object slot that may be free
   bool m_inPath = false;
   uint32_t m_recordsLeft;
   double m_areaLeft;

@@ -192,8 +192,7 @@ void playRecord(MetafileCanvas& canvas, uint16_t function, uint32_t recordWords,
         uint16_t bitCount = 0;
         if (headerSize >= 40 && headerSize <= n) std::memcpy(&bitCount, p.bytes(2) + 14, 2);
         const size_t info = headerSize + (bitCount <= 8 && bitCount ? 4 * (1u << bitCount) : 0);
-        if (info <= n)
-          brush.pattern = MetafileCanvas::decodeDib(p.bytes(2), info, p.bytes(2) + info, n - info);
+        if (info <= n) brush.pattern = canvas.decodePattern(p.bytes(2), info, p.bytes(2) + info, n - info);
       }
       canvas.createObject(brush);
       break;
