@@ -12,6 +12,71 @@ namespace {
 constexpr size_t kHeaderMinimum = 88;
 constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF"
 
+// Record types.
+enum RecordType : uint32_t {
+  kHeader = 1,
+  kPolyBezier = 2,
+  kPolygon = 3,
+  kPolyline = 4,
+  kPolyBezierTo = 5,
+  kPolylineTo = 6,
+  kPolyPolyline = 7,
+  kPolyPolygon = 8,
+  kSetWindowExtEx = 9,
+  kSetWindowOrgEx = 10,
+  kSetViewportExtEx = 11,
+  kSetViewportOrgEx = 12,
+  kEof = 14,
+  kSetMapMode = 17,
+  kSetBkMode = 18,
+  kSetPolyFillMode = 19,
+  kSetRop2 = 20,
+  kSetTextAlign = 22,
+  kSetTextColor = 24,
+  kSetBkColor = 25,
+  kMoveToEx = 27,
+  kExcludeClipRect = 29,
+  kIntersectClipRect = 30,
+  kSaveDc = 33,
+  kRestoreDc = 34,
+  kSetWorldTransform = 35,
+  kModifyWorldTransform = 36,
+  kSelectObject = 37,
+  kCreatePen = 38,
+  kCreateBrushIndirect = 39,
+  kDeleteObject = 40,
+  kEllipse = 42,
+  kRectangle = 43,
+  kRoundRect = 44,
+  kArc = 45,
+  kChord = 46,
+  kPie = 47,
+  kLineTo = 54,
+  kBeginPath = 59,
+  kEndPath = 60,
+  kCloseFigure = 61,
+  kFillPath = 62,
+  kStrokeAndFillPath = 63,
+  kStrokePath = 64,
+  kSelectClipPath = 67,
+  kAbortPath = 68,
+  kExtSelectClipRgn = 75,
+  kBitBlt = 76,
+  kStretchDiBits = 81,
+  kExtCreateFontIndirectW = 82,
+  kExtTextOutA = 83,
+  kExtTextOutW = 84,
+  kPolyBezier16 = 85,
+  kPolygon16 = 86,
+  kPolyline16 = 87,
+  kPolyBezierTo16 = 88,
+  kPolylineTo16 = 89,
+  kPolyPolyline16 = 90,
+  kPolyPolygon16 = 91,
+  kCreateDibPatternBrushPt = 94,
+  kExtCreatePen = 95,
+};
+
 // One record's bytes after its type and size, read with bounds.
 struct Record {
   const uint8_t* data;  // the record's start (type and size included)
@@ -86,34 +151,34 @@ std::vector<std::vector<QPointF>> readPolyPoints(const Record& r, bool small) {
 
 void playRecord(MetafileCanvas& canvas, uint32_t type, const Record& r) {
   switch (type) {
-    case 9:
+    case kSetWindowExtEx:
       canvas.setWindowExt(r.i(8), r.i(12));
       break;
-    case 10:
+    case kSetWindowOrgEx:
       canvas.setWindowOrg(r.i(8), r.i(12));
       break;
-    case 11:
+    case kSetViewportExtEx:
       canvas.setViewportExt(r.i(8), r.i(12));
       break;
-    case 12:
+    case kSetViewportOrgEx:
       canvas.setViewportOrg(r.i(8), r.i(12));
       break;
-    case 17:
+    case kSetMapMode:
       canvas.setMapMode(r.i(8));
       break;
-    case 35:
+    case kSetWorldTransform:
       canvas.setWorldTransform(r.xform(8));
       break;
-    case 36:
+    case kModifyWorldTransform:
       canvas.modifyWorldTransform(r.xform(8), r.u(32));
       break;
-    case 33:
+    case kSaveDc:
       canvas.saveDc();
       break;
-    case 34:
+    case kRestoreDc:
       canvas.restoreDc(r.i(8));
       break;
-    case 38: {
+    case kCreatePen: {
       GdiObject pen;
       pen.type = GdiObject::Pen;
       pen.style = r.u(12);
@@ -122,7 +187,7 @@ void playRecord(MetafileCanvas& canvas, uint32_t type, const Record& r) {
       canvas.createObjectAt(r.u(8), pen);
       break;
     }
-    case 95: {
+    case kExtCreatePen: {
       GdiObject pen;
       pen.type = GdiObject::Pen;
       pen.style = r.u(28);
@@ -132,7 +197,7 @@ void playRecord(MetafileCanvas& canvas, uint32_t type, const Record& r) {
       canvas.createObjectAt(r.u(8), pen);
       break;
     }
-    case 39: {
+    case kCreateBrushIndirect: {
       GdiObject brush;
       brush.type = GdiObject::Brush;
       brush.style = r.u(12);
@@ -141,17 +206,17 @@ void playRecord(MetafileCanvas& canvas, uint32_t type, const Record& r) {
       canvas.createObjectAt(r.u(8), brush);
       break;
     }
-    case 94: {  // pattern brush from a packed bitmap
+    case kCreateDibPatternBrushPt: {  // pattern brush from a packed bitmap
       GdiObject brush;
       brush.type = GdiObject::Brush;
       brush.style = 6;
       const uint8_t* info = r.span(r.u(16), r.u(20));
       const uint8_t* bits = r.span(r.u(24), r.u(28));
-      if (info && bits) brush.pattern = MetafileCanvas::decodeDib(info, r.u(20), bits, r.u(28));
+      if (info && bits) brush.pattern = canvas.decodePattern(info, r.u(20), bits, r.u(28));
       canvas.createObjectAt(r.u(8), brush);
       break;
     }
-    case 82: {
+    case kExtCreateFontIndirectW: {
       GdiObject font;
       font.type = GdiObject::Font;
       font.height = r.i(12);
@@ -160,6 +225,7 @@ void playRecord(MetafileCanvas& canvas, uint32_t type, const Record& r) {
       font.italic = r.size > 32 && r.data[32] != 0;
       font.underline = r.size > 33 && r.data[33] != 0;
       font.strikeOut = r.size > 34 && r.data[34] != 0;
+      font.quality = r.size > 38 ? r.data[38] : 0;
       if (const uint8_t* face = r.span(40, 64)) {
         QString name;
         for (int k = 0; k < 32; ++k) {
@@ -172,123 +238,123 @@ void playRecord(MetafileCanvas& canvas, uint32_t type, const Record& r) {
       canvas.createObjectAt(r.u(8), font);
       break;
     }
-    case 37:
+    case kSelectObject:
       canvas.selectObject(r.u(8));
       break;
-    case 40:
+    case kDeleteObject:
       canvas.deleteObject(r.u(8));
       break;
-    case 18:
+    case kSetBkMode:
       canvas.setBkMode(r.u(8));
       break;
-    case 25:
+    case kSetBkColor:
       canvas.setBkColour(r.u(8));
       break;
-    case 24:
+    case kSetTextColor:
       canvas.setTextColour(r.u(8));
       break;
-    case 22:
+    case kSetTextAlign:
       canvas.setTextAlign(r.u(8));
       break;
-    case 19:
+    case kSetPolyFillMode:
       canvas.setPolyFillMode(r.u(8));
       break;
-    case 20:
+    case kSetRop2:
       canvas.setRop2(r.u(8));
       break;
-    case 27:
+    case kMoveToEx:
       canvas.moveTo(r.i(8), r.i(12));
       break;
-    case 54:
+    case kLineTo:
       canvas.lineTo(r.i(8), r.i(12));
       break;
-    case 2:
-    case 85:
-      canvas.polyBezier(readPoints(r, 28, r.u(24), type == 85));
+    case kPolyBezier:
+    case kPolyBezier16:
+      canvas.polyBezier(readPoints(r, 28, r.u(24), type == kPolyBezier16));
       break;
-    case 3:
-    case 86:
-      canvas.polygon(readPoints(r, 28, r.u(24), type == 86));
+    case kPolygon:
+    case kPolygon16:
+      canvas.polygon(readPoints(r, 28, r.u(24), type == kPolygon16));
       break;
-    case 4:
-    case 87:
-      canvas.polyline(readPoints(r, 28, r.u(24), type == 87));
+    case kPolyline:
+    case kPolyline16:
+      canvas.polyline(readPoints(r, 28, r.u(24), type == kPolyline16));
       break;
-    case 5:
-    case 88:
-      canvas.polyBezierTo(readPoints(r, 28, r.u(24), type == 88));
+    case kPolyBezierTo:
+    case kPolyBezierTo16:
+      canvas.polyBezierTo(readPoints(r, 28, r.u(24), type == kPolyBezierTo16));
       break;
-    case 6:
-    case 89:
-      canvas.polylineTo(readPoints(r, 28, r.u(24), type == 89));
+    case kPolylineTo:
+    case kPolylineTo16:
+      canvas.polylineTo(readPoints(r, 28, r.u(24), type == kPolylineTo16));
       break;
-    case 7:
-    case 90:
-      canvas.polyPolyline(readPolyPoints(r, type == 90));
+    case kPolyPolyline:
+    case kPolyPolyline16:
+      canvas.polyPolyline(readPolyPoints(r, type == kPolyPolyline16));
       break;
-    case 8:
-    case 91:
-      canvas.polyPolygon(readPolyPoints(r, type == 91));
+    case kPolyPolygon:
+    case kPolyPolygon16:
+      canvas.polyPolygon(readPolyPoints(r, type == kPolyPolygon16));
       break;
-    case 43: {
+    case kRectangle: {
       const QRectF b = r.rect(8);
       canvas.rectangle(b.left(), b.top(), b.right(), b.bottom());
       break;
     }
-    case 44: {
+    case kRoundRect: {
       const QRectF b = r.rect(8);
       canvas.roundRect(b.left(), b.top(), b.right(), b.bottom(), r.i(24), r.i(28));
       break;
     }
-    case 42: {
+    case kEllipse: {
       const QRectF b = r.rect(8);
       canvas.ellipse(b.left(), b.top(), b.right(), b.bottom());
       break;
     }
-    case 45:
-    case 46:
-    case 47: {
-      const auto kind = type == 45   ? MetafileCanvas::ArcOnly
-                        : type == 47 ? MetafileCanvas::PieShape
-                                     : MetafileCanvas::ChordShape;
+    case kArc:
+    case kChord:
+    case kPie: {
+      const auto kind = type == kArc   ? MetafileCanvas::ArcOnly
+                        : type == kPie ? MetafileCanvas::PieShape
+                                       : MetafileCanvas::ChordShape;
       canvas.arc(kind, r.rect(8), QPointF(r.i(24), r.i(28)), QPointF(r.i(32), r.i(36)));
       break;
     }
-    case 59:
+    case kBeginPath:
       canvas.beginPath();
       break;
-    case 60:
+    case kEndPath:
       canvas.endPath();
       break;
-    case 61:
+    case kCloseFigure:
       canvas.closeFigure();
       break;
-    case 62:
+    case kFillPath:
       canvas.fillPath();
       break;
-    case 63:
+    case kStrokeAndFillPath:
       canvas.strokeAndFillPath();
       break;
-    case 64:
+    case kStrokePath:
       canvas.strokePath();
       break;
-    case 67:
+    case kSelectClipPath:
       canvas.selectClipPath(r.u(8));
       break;
-    case 68:
+    case kAbortPath:
       canvas.abortPath();
       break;
-    case 30: {
+    case kIntersectClipRect: {
       const QRectF b = r.rect(8);
       canvas.intersectClipRect(b.left(), b.top(), b.right(), b.bottom());
       break;
     }
-    case 29: {
+    case kExcludeClipRect: {
       const QRectF b = r.rect(8);
       canvas.excludeClipRect(b.left(), b.top(), b.right(), b.bottom());
       break;
     }
-    case 75: {
+    case kExtSelectClipRgn: {
       const uint32_t regionBytes = r.u(8);
       const uint32_t mode = r.u(12);
       std::vector<QRect> rects;
@@ -308,25 +374,30 @@ void playRecord(MetafileCanvas& canvas, uint32_t type, const Record& r) {
       canvas.selectClipRegion(rects, mode);
       break;
     }
-    case 84: {
+    case kExtTextOutA:
+    case kExtTextOutW: {
       // The text block: reference point, character count, offset of the string from the
-      // record's start, options, rectangle and offset of the spacing.
+      // record's start, options, rectangle and offset of the spacing. The A record holds
+      // one byte a character (Latin-1 here), the W record two.
       const QPointF at(r.i(36), r.i(40));
       const uint32_t count = r.u(44);
       const uint32_t offset = r.u(48);
       const uint32_t options = r.u(52);
       const QRectF rect = r.rect(56);
-      if (count > r.size / 2) break;
-      const uint8_t* chars = r.span(offset, count * 2);
+      const uint32_t each = type == kExtTextOutW ? 2 : 1;
+      if (count > r.size / each) break;
+      const uint8_t* chars = r.span(offset, count * each);
       if (!chars) break;
       QString text;
       text.reserve(static_cast<qsizetype>(count));
-      for (uint32_t k = 0; k < count; ++k)
-        text.append(QChar(static_cast<char16_t>(chars[2 * k] | (chars[2 * k + 1] << 8))));
+      for (uint32_t k = 0; k < count; ++k) {
+        const uint8_t* c = chars + each * k;
+        text.append(QChar(static_cast<char16_t>(each == 1 ? c[0] : c[0] | (c[1] << 8))));
+      }
       canvas.textOut(at.x(), at.y(), text, options, (options & 0x6) ? &rect : nullptr);
       break;
     }
-    case 81: {  // stretch DIB bits
+    case kStretchDiBits: {  // stretch DIB bits
       const QRectF dest(r.i(8 + 16), r.i(12 + 16), r.i(72), r.i(76));
       const QRectF src(r.i(32), r.i(36), r.i(40), r.i(44));
       const uint8_t* info = r.span(r.u(48), r.u(52));
@@ -336,7 +407,7 @@ void playRecord(MetafileCanvas& canvas, uint32_t type, const Record& r) {
       }
       break;
     }
-    case 76: {  // bit blit; without a bitmap it paints with the brush
+    case kBitBlt: {  // bit blit; without a bitmap it paints with the brush
       const QRectF dest(r.i(24), r.i(28), r.i(32), r.i(36));
       const uint32_t rop = r.u(40);
       const uint32_t infoBytes = r.u(88);
@@ -389,7 +460,8 @@ void playEnhancedMetafile(const uint8_t* data, size_t size, QImage* image) {
     // A record too short to hold itself, of a size that is no multiple of four, or running past
     // the data ends the play.
     if (length < 8 || length % 4 || length > size - at) break;
-    if (type == 14) break;  // end of file
+    if (type == kEof) break;
+    if (!canvas.spendRecord()) break;
     playRecord(canvas, type, Record{data + at, length});
     at += length;
   }

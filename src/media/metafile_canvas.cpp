@@ -43,6 +43,32 @@ constexpr double kReach = 1 << 20;
 constexpr double kMaxFontPixels = 2000;
 constexpr int32_t kMaxPenWidth = 10000;
 
+// The drawing budget, so that a picture made to be slow shows what it drew within a moment
+// instead of holding the game, while drawings from real tools (some thousands of records,
+// covering their picture a few times over) keep a hundredfold room. It is counted in the
+// pixels of a fill: Qt fills some 1,000 antialiased pixels a microsecond, so the budget is
+// half a second here, the image covered thirty times at the largest size (4096 x 4096).
+// Records apart from their drawing cost some tens of nanoseconds each: a million of them stay
+// within a few hundredths of a second.
+constexpr uint32_t kRecordBudget = 1000000;
+constexpr double kAreaBudget = 500e6;
+// What Qt spends on any shape before its pixels (building, transforming and cutting the path,
+// setting up the pen and brush): some 5 microseconds.
+constexpr double kShapeCost = 5000;
+// Laying out and drawing a line of text: a font and its metrics are made for each.
+constexpr double kTextCost = 20000;
+// Thin antialiased outlines come out at some 40 pixels a microsecond, for the stroker and the
+// blended pixels along both sides.
+constexpr double kOutlineWeight = 25;
+// Adding a rectangle to a clip region goes through the whole region.
+constexpr double kClipRectCost = 20000;
+
+constexpr uint32_t kRopBlack = 1;
+constexpr uint32_t kRopNop = 11;
+constexpr uint32_t kRopCopyPen = 13;
+constexpr uint32_t kRopWhite = 16;
+constexpr uint32_t kFontNoAntialias = 3;
+
 bool withinReach(const QRectF& r) {
   return std::isfinite(r.left()) && std::isfinite(r.top()) && std::isfinite(r.right()) &&
          std::isfinite(r.bottom()) && std::abs(r.left()) < kReach && std::abs(r.right()) < kReach &&
@@ -88,6 +114,21 @@ QPolygonF clipToRect(const QPolygonF& polygon, const QRectF& rect) {
   clipSide([&](const QPointF& p) { return p.y() >= rect.top(); }, atY(rect.top()));
   clipSide([&](const QPointF& p) { return p.y() <= rect.bottom(); }, atY(rect.bottom()));
   return in;
+}
+
+// The length of a path's control polygon: no shorter than the path, and cheap to take, where
+// measuring its curves would cost more than drawing them.
+double outlineLength(const QPainterPath& path) {
+  double length = 0;
+  for (int i = 1; i < path.elementCount(); ++i) {
+    const QPainterPath::Element& e = path.elementAt(i);
+    if (e.isMoveTo()) continue;
+    const QPainterPath::Element& before = path.elementAt(i - 1);
+    const double dx = e.x - before.x;
+    const double dy = e.y - before.y;
+    length += std::sqrt(dx * dx + dy * dy);
+  }
+  return length;
 }
 
 QRect imageRect(const QRectF& r) {
@@ -166,9 +207,10 @@ MetafileCanvas::MetafileCanvas(QImage* image, const QTransform& deviceToImage, s
     : m_image(image),
       m_painter(image),
       m_deviceToImage(deviceToImage),
-      m_objects(std::min<size_t>(objectCount, 65536)) {
-  m_painter.setRenderHint(QPainter::Antialiasing, false);
-  m_painter.setRenderHint(QPainter::TextAntialiasing, false);
+      m_objects(std::min<size_t>(objectCount, 65536)),
+      m_recordsLeft(kRecordBudget),
+      m_areaLeft(kAreaBudget) {
+  m_painter.setRenderHint(QPainter::TextAntialiasing, true);
   m_state.pen = stockObject(7);
   m_state.brush = stockObject(0);
   m_state.font = stockObject(13);
@@ -236,9 +278,10 @@ void MetafileCanvas::restoreDc(int32_t which) {
 }
 
 void MetafileCanvas::createObject(const GdiObject& object) {
-  for (GdiObject& slot : m_objects) {
-    if (slot.type == GdiObject::None) {
-      slot = object;
+  // Every slot below m_freeFrom is taken, so a full table costs nothing to try again.
+  for (; m_freeFrom < m_objects.size(); ++m_freeFrom) {
+    if (m_objects[m_freeFrom].type == GdiObject::None) {
+      m_objects[m_freeFrom++] = object;
       return;
     }
   }
@@ -268,7 +311,9 @@ void MetafileCanvas::selectStockObject(uint32_t stock) {
 }
 
 void MetafileCanvas::deleteObject(uint32_t index) {
-  if (index < m_objects.size()) m_objects[index] = GdiObject{};
+  if (index >= m_objects.size()) return;
+  m_objects[index] = GdiObject{};
+  m_freeFrom = std::min<size_t>(m_freeFrom, index);
 }
 
 QTransform MetafileCanvas::pageTransform() const {
@@ -334,8 +379,8 @@ QPen MetafileCanvas::makePen() const {
   const uint32_t kind = p.style & kPenStyleMask;
   if (p.type != GdiObject::Pen || kind == kPenNull) return QPen(Qt::NoPen);
   QColor colour = colourOf(p.colour);
-  if (m_state.rop2 == 1) colour = Qt::black;
-  if (m_state.rop2 == 16) colour = Qt::white;
+  if (m_state.rop2 == kRopBlack) colour = Qt::black;
+  if (m_state.rop2 == kRopWhite) colour = Qt::white;
   QPen pen(colour);
   if (p.width <= 1 || p.width > kMaxPenWidth) {
     pen.setWidth(0);  // one device pixel whatever the scale
@@ -372,8 +417,8 @@ QBrush MetafileCanvas::makeBrush() const {
   const GdiObject& b = m_state.brush;
   if (b.type != GdiObject::Brush || b.style == kBrushNull) return QBrush(Qt::NoBrush);
   QColor colour = colourOf(b.colour);
-  if (m_state.rop2 == 1) colour = Qt::black;
-  if (m_state.rop2 == 16) colour = Qt::white;
+  if (m_state.rop2 == kRopBlack) colour = Qt::black;
+  if (m_state.rop2 == kRopWhite) colour = Qt::white;
   if (b.style == kBrushHatched) {
     static const Qt::BrushStyle hatches[6] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
                                               Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
@@ -386,9 +431,44 @@ QBrush MetafileCanvas::makeBrush() const {
   return QBrush(colour, Qt::SolidPattern);
 }
 
+bool MetafileCanvas::blendsEdges() const {
+  return m_state.rop2 == kRopCopyPen || m_state.rop2 == kRopBlack || m_state.rop2 == kRopWhite;
+}
+
+bool MetafileCanvas::spendRecord() {
+  if (exhausted()) return false;
+  --m_recordsLeft;
+  return true;
+}
+
+double MetafileCanvas::coveredArea(const QRectF& onImage) const {
+  const QRectF covered = onImage.normalized() & QRectF(0, 0, m_image->width(), m_image->height());
+  return covered.isEmpty() ? 0.0 : covered.width() * covered.height();
+}
+
+bool MetafileCanvas::spendArea(double pixels) {
+  if (!(pixels <= m_areaLeft)) {
+    m_areaLeft = 0;
+    return false;
+  }
+  m_areaLeft -= pixels;
+  return true;
+}
+
+bool MetafileCanvas::affordPath(const QPainterPath& path, bool stroke, bool fill, double penWidth) {
+  // A fill covers at most its bounds on the image. An outline costs its length times the pen's
+  // width wherever it runs, since the stroker outlines all of it, and each of its pixels
+  // costs as much as kOutlineWeight of a fill's.
+  double pixels = kShapeCost + (fill ? coveredArea(path.boundingRect()) : 0.0);
+  if (stroke) pixels += outlineLength(path) * std::max(1.0, penWidth) * kOutlineWeight;
+  return spendArea(pixels);
+}
+
 bool MetafileCanvas::beginDraw(bool stroke, bool fill) {
-  if (m_state.rop2 == 11) return false;  // no operation
+  if (m_state.rop2 == kRopNop) return false;
   applyClip();
+  // Mixing with what is there (raster operations) would mix the blended edge pixels twice.
+  m_painter.setRenderHint(QPainter::Antialiasing, blendsEdges());
   const QTransform transform = logicalToImage();
   if (!transform.isIdentity()) m_painter.setTransform(transform);
   m_painter.setPen(stroke ? makePen() : QPen(Qt::NoPen));
@@ -431,17 +511,41 @@ bool MetafileCanvas::inReach(const QRectF& logical) const {
   return withinReach(logicalToImage().mapRect(logical));
 }
 
+void MetafileCanvas::paint(const QPainterPath& shape, const QTransform& toImage, bool stroke, bool fill) {
+  if (!beginDraw(stroke, fill)) return;
+  const QPen pen = m_painter.pen();
+  const bool outlined = pen.style() != Qt::NoPen;
+  const bool filled = m_painter.brush().style() != Qt::NoBrush;
+  const double penWidth = pen.isCosmetic() ? 1.0 : pen.widthF() * std::sqrt(std::abs(toImage.determinant()));
+  if (!affordPath(toImage.map(shape), outlined, filled, penWidth)) {
+    endDraw();
+    return;
+  }
+  QPainterPath path = shape;
+  path.setFillRule(m_state.polyFillMode == kWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  m_painter.setTransform(toImage);
+  if (outlined && m_painter.testRenderHint(QPainter::Antialiasing)) {
+    // A pen's line at x paints the pixel column from x to x + 1: its centre line runs half a
+    // pixel further on than the edge of a fill. Fill and outline go apart for that.
+    if (filled) {
+      m_painter.setPen(Qt::NoPen);
+      m_painter.drawPath(path);
+      m_painter.setPen(pen);
+      m_painter.setBrush(Qt::NoBrush);
+    }
+    m_painter.setTransform(toImage * QTransform::fromTranslate(0.5, 0.5));
+  }
+  m_painter.drawPath(path);
+  endDraw();
+}
+
 void MetafileCanvas::drawShape(const QPainterPath& shape, bool fill) {
   if (!inReach(shape.boundingRect())) return;
   if (m_inPath) {
     m_path.addPath(logicalToImage().map(shape));
     return;
   }
-  if (!beginDraw(true, fill)) return;
-  QPainterPath path = shape;
-  path.setFillRule(m_state.polyFillMode == kWinding ? Qt::WindingFill : Qt::OddEvenFill);
-  m_painter.drawPath(path);
-  endDraw();
+  paint(shape, logicalToImage(), true, fill);
 }
 
 void MetafileCanvas::moveTo(double x, double y) {
@@ -460,9 +564,9 @@ void MetafileCanvas::lineTo(double x, double y) {
     m_path.lineTo(t.map(QPointF(x, y)));
     return;
   }
-  if (!beginDraw(true, false)) return;
-  m_painter.drawLine(from, QPointF(x, y));
-  endDraw();
+  QPainterPath line(from);
+  line.lineTo(x, y);
+  paint(line, logicalToImage(), true, false);
 }
 
 void MetafileCanvas::polyline(const std::vector<QPointF>& points) {
@@ -526,46 +630,24 @@ void MetafileCanvas::polyPolyline(const std::vector<std::vector<QPointF>>& lines
     polyline(points);
 }
 
-// Rectangles and ellipses outside a path go to the painter's own primitives, which raster
-// their outlines more evenly than general paths.
 void MetafileCanvas::rectangle(double left, double top, double right, double bottom) {
-  const QRectF r = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
-  if (!inReach(r)) return;
-  if (m_inPath) {
-    QPainterPath path;
-    path.addRect(r);
-    drawShape(path, true);
-  } else if (beginDraw(true, true)) {
-    m_painter.drawRect(r);
-    endDraw();
-  }
+  QPainterPath path;
+  path.addRect(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized());
+  drawShape(path, true);
 }
 
 void MetafileCanvas::roundRect(double left, double top, double right, double bottom, double width,
                                double height) {
-  const QRectF r = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
-  if (!inReach(r)) return;
-  if (m_inPath) {
-    QPainterPath path;
-    path.addRoundedRect(r, std::abs(width) / 2, std::abs(height) / 2);
-    drawShape(path, true);
-  } else if (beginDraw(true, true)) {
-    m_painter.drawRoundedRect(r, std::abs(width) / 2, std::abs(height) / 2);
-    endDraw();
-  }
+  QPainterPath path;
+  path.addRoundedRect(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized(), std::abs(width) / 2,
+                      std::abs(height) / 2);
+  drawShape(path, true);
 }
 
 void MetafileCanvas::ellipse(double left, double top, double right, double bottom) {
-  const QRectF r = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
-  if (!inReach(r)) return;
-  if (m_inPath) {
-    QPainterPath path;
-    path.addEllipse(r);
-    drawShape(path, true);
-  } else if (beginDraw(true, true)) {
-    m_painter.drawEllipse(r);
-    endDraw();
-  }
+  QPainterPath path;
+  path.addEllipse(QRectF(QPointF(left, top), QPointF(right, bottom)).normalized());
+  drawShape(path, true);
 }
 
 void MetafileCanvas::arc(ArcKind kind, const QRectF& box, QPointF start, QPointF end) {
@@ -618,36 +700,26 @@ void MetafileCanvas::closeFigure() {
 
 void MetafileCanvas::fillPath() {
   m_inPath = false;
-  if (beginDraw(false, true)) {
-    m_painter.resetTransform();
-    m_path.setFillRule(m_state.polyFillMode == kWinding ? Qt::WindingFill : Qt::OddEvenFill);
-    m_painter.drawPath(m_path);
-    endDraw();
-  }
+  paint(m_path, QTransform(), false, true);
   m_path = QPainterPath();
 }
 
 void MetafileCanvas::strokePath() {
-  m_inPath = false;
-  if (beginDraw(true, false)) {
-    bool invertible = false;
-    const QTransform back = logicalToImage().inverted(&invertible);
-    if (invertible) m_painter.drawPath(back.map(m_path));
-    endDraw();
-  }
-  m_path = QPainterPath();
+  strokeAndFill(false);
 }
 
 void MetafileCanvas::strokeAndFillPath() {
+  strokeAndFill(true);
+}
+
+void MetafileCanvas::strokeAndFill(bool fill) {
+  // The path is kept on the image; the pen's width is in logical units, so it is drawn back
+  // through the transform that put it there.
   m_inPath = false;
-  if (beginDraw(true, true)) {
-    bool invertible = false;
-    const QTransform back = logicalToImage().inverted(&invertible);
-    QPainterPath path = back.map(m_path);
-    path.setFillRule(m_state.polyFillMode == kWinding ? Qt::WindingFill : Qt::OddEvenFill);
-    if (invertible) m_painter.drawPath(path);
-    endDraw();
-  }
+  bool invertible = false;
+  const QTransform toImage = logicalToImage();
+  const QTransform back = toImage.inverted(&invertible);
+  if (invertible) paint(back.map(m_path), toImage, true, fill);
   m_path = QPainterPath();
 }
 
@@ -709,8 +781,10 @@ void MetafileCanvas::selectClipRegion(const std::vector<QRect>& rects, uint32_t 
     return;
   }
   QRegion region;
-  for (const QRect& r : rects)
+  for (const QRect& r : rects) {
+    if (!spendArea(kClipRectCost)) return;
     region |= imageRect(m_deviceToImage.mapRect(QRectF(r)));
+  }
   m_state.clip = combine(m_state.clip, m_state.clipping, wholeImage(), region, mode);
   m_state.clipping = true;
 }
@@ -737,7 +811,7 @@ void MetafileCanvas::textOut(double x, double y, const QString& text, uint32_t o
   font.setItalic(f.italic);
   font.setUnderline(f.underline);
   font.setStrikeOut(f.strikeOut);
-  font.setStyleStrategy(QFont::NoAntialias);
+  font.setStyleStrategy(f.quality == kFontNoAntialias ? QFont::NoAntialias : QFont::PreferDefault);
   m_painter.setFont(font);
   const QFontMetricsF metrics(font);
   QPointF at(x, y);
@@ -760,6 +834,15 @@ void MetafileCanvas::textOut(double x, double y, const QString& text, uint32_t o
   if (m_state.textAlign & kAlignUpdateCp) {
     m_state.position.setX(horizontal == kAlignRight ? at.x() - advance : at.x() + advance);
   }
+  const QTransform toImage = logicalToImage();
+  double pixels =
+      kTextCost +
+      coveredArea(toImage.mapRect(QRectF(left, baseline - metrics.ascent(), advance, metrics.height())));
+  if (rect && (options & kTextOpaque)) pixels += coveredArea(toImage.mapRect(rect->normalized()));
+  if (!spendArea(pixels)) {
+    endDraw();
+    return;
+  }
   if (rect && (options & kTextOpaque)) m_painter.fillRect(rect->normalized(), colourOf(m_state.bkColour));
   if (rect && (options & kTextClipped)) {
     m_painter.setClipRect(rect->normalized(), m_state.clipping ? Qt::IntersectClip : Qt::ReplaceClip);
@@ -776,6 +859,14 @@ void MetafileCanvas::textOut(double x, double y, const QString& text, uint32_t o
   m_painter.setPen(colourOf(m_state.textColour));
   m_painter.drawText(QPointF(left, baseline), text);
   endDraw();
+}
+
+QImage MetafileCanvas::decodePattern(const uint8_t* info, size_t infoSize, const uint8_t* bits,
+                                     size_t bitsSize) {
+  QImage image = decodeDib(info, infoSize, bits, bitsSize);
+  // Decoding costs about what filling the bitmap's pixels does.
+  if (!spendArea(static_cast<double>(image.width()) * image.height())) return {};
+  return image;
 }
 
 QImage MetafileCanvas::decodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize) {
@@ -884,13 +975,18 @@ QImage MetafileCanvas::decodeDib(const uint8_t* info, size_t infoSize, const uin
 void MetafileCanvas::drawDib(const QRectF& dest, const QRectF& source, const uint8_t* info, size_t infoSize,
                              const uint8_t* bits, size_t bitsSize, uint32_t rop) {
   if (!inReach(dest.normalized())) return;
-  const QImage image = decodeDib(info, infoSize, bits, bitsSize);
+  const QImage image = decodePattern(info, infoSize, bits, bitsSize);
+  if (exhausted()) return;
   if (image.isNull()) {
     patBlt(dest, rop);
     return;
   }
   applyClip();
-  m_painter.setTransform(logicalToImage());
+  const QTransform toImage = logicalToImage();
+  if (!spendArea(kShapeCost + coveredArea(toImage.mapRect(dest.normalized())))) return;
+  // Bitmaps keep their pixels' edges: blending them would soften every pixel of the bitmap.
+  m_painter.setRenderHint(QPainter::Antialiasing, false);
+  m_painter.setTransform(toImage);
   QRectF from = source;
   // An empty source stands for the whole bitmap.
   if (from.width() <= 0 || from.height() <= 0) from = QRectF(0, 0, image.width(), image.height());
@@ -900,7 +996,10 @@ void MetafileCanvas::drawDib(const QRectF& dest, const QRectF& source, const uin
 void MetafileCanvas::patBlt(const QRectF& dest, uint32_t rop) {
   if (!inReach(dest.normalized())) return;
   applyClip();
-  m_painter.setTransform(logicalToImage());
+  const QTransform toImage = logicalToImage();
+  if (!spendArea(kShapeCost + coveredArea(toImage.mapRect(dest.normalized())))) return;
+  m_painter.setRenderHint(QPainter::Antialiasing, false);
+  m_painter.setTransform(toImage);
   switch (rop) {
     case 0x00000042:
       m_painter.fillRect(dest, Qt::black);

@@ -28,6 +28,7 @@ struct GdiObject {
   bool italic = false;
   bool underline = false;
   bool strikeOut = false;
+  uint8_t quality = 0;  // 3 asks for glyphs without antialiasing
   QString faceName;
 };
 
@@ -106,8 +107,16 @@ class MetafileCanvas {
                const uint8_t* bits, size_t bitsSize, uint32_t rop);
   void patBlt(const QRectF& dest, uint32_t rop);
 
+  // The drawing budget. A player spends one record for each record it plays and stops once
+  // the budget is spent; shapes spend the pixels they cover, and one that would overspend is
+  // not drawn and spends the rest, so the picture keeps what came before it.
+  bool spendRecord();
+  bool exhausted() const { return m_recordsLeft == 0 || m_areaLeft <= 0; }
+
   // A packed bitmap as an image; null when its sizes do not fit the bytes given.
   static QImage decodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize);
+  // The same, its pixels taken from the budget; null as well once the budget is spent.
+  QImage decodePattern(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize);
 
  private:
   struct State {
@@ -137,6 +146,17 @@ class MetafileCanvas {
   bool inReach(const QRectF& logical) const;
   bool beginDraw(bool stroke, bool fill);
   void endDraw();
+  // Whether the state's mix mode leaves colours as they are, so that edges may be blended.
+  bool blendsEdges() const;
+  // Takes the pixels that drawing `path` (on the image) with the pen and brush would touch
+  // from the budget; false, and nothing taken, when they are more than what is left.
+  bool affordPath(const QPainterPath& path, bool stroke, bool fill, double penWidth);
+  // The part of a rectangle on the image that lies on the image, in pixels.
+  double coveredArea(const QRectF& onImage) const;
+  bool spendArea(double pixels);
+  // Draws a path that `toImage` maps onto the image: its fill, then its outline.
+  void paint(const QPainterPath& path, const QTransform& toImage, bool stroke, bool fill);
+  void strokeAndFill(bool fill);
   QPen makePen() const;
   QBrush makeBrush() const;
   void drawShape(const QPainterPath& path, bool fill);
@@ -149,6 +169,9 @@ class MetafileCanvas {
   State m_state;
   std::vector<State> m_saved;
   std::vector<GdiObject> m_objects;
+  size_t m_freeFrom = 0;  // the lowest object slot that may be free
   bool m_inPath = false;
+  uint32_t m_recordsLeft;
+  double m_areaLeft;
   QPainterPath m_path;  // in logical coordinates of the time each part was added
 };

@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -45,6 +46,18 @@ std::vector<uint8_t> readWholeFile(const char* path, bool* ok) {
 bool isWindowsMetafileHeader(const uint8_t* h) {
   const uint16_t type = readU16(h);
   return (type == 1 || type == 2) && readU16(h + 2) == 9;
+}
+
+// The rendering size of a picture whose header asks for width x height pixels: that size when
+// it is within the limit, else the largest size within it of the same proportions. False for a
+// size of no pixels.
+bool renderingSize(double width, double height, int64_t* outWidth, int64_t* outHeight) {
+  if (!(width >= 1 && height >= 1)) return false;
+  const double scale = std::min(1.0, static_cast<double>(kMaxSide) / std::max(width, height));
+  *outWidth = std::clamp<int64_t>(static_cast<int64_t>(width * scale + (scale < 1 ? 0.5 : 0.0)), 1, kMaxSide);
+  *outHeight =
+      std::clamp<int64_t>(static_cast<int64_t>(height * scale + (scale < 1 ? 0.5 : 0.0)), 1, kMaxSide);
+  return true;
 }
 
 void toPixels(const QImage& rendered, const PixelBuffer& out) {
@@ -105,12 +118,17 @@ bool MetafilePicture::loadWmfBytes(const uint8_t* data, size_t size, int32_t def
     if (size < start + kStandardHeaderSize) return false;
   }
   const uint8_t* header = data + start;
-  // The standard header counts the whole metafile in 16-bit words; what the file does not
-  // hold is a short read.
-  const uint64_t bytes = static_cast<uint64_t>(readU32(header + 6)) * 2;
-  if (bytes < kStandardHeaderSize || bytes > size - start) return false;
   if (!isWindowsMetafileHeader(header)) return false;
-  if (!allocate(static_cast<int64_t>(width), static_cast<int64_t>(height))) return false;
+  // The standard header counts the whole metafile in 16-bit words. Some writers count the
+  // placeable header in as well, so the count runs past the file: records that reach their
+  // end-of-file record within the file are whole all the same; without one it is a short read.
+  uint64_t bytes = static_cast<uint64_t>(readU32(header + 6)) * 2;
+  if (bytes < kStandardHeaderSize || bytes > size - start) bytes = windowsMetafileEnd(header, size - start);
+  if (bytes == 0) return false;
+  int64_t renderWidth = 0;
+  int64_t renderHeight = 0;
+  if (!renderingSize(width, height, &renderWidth, &renderHeight)) return false;
+  if (!allocate(renderWidth, renderHeight)) return false;
   QImage rendered(m_image.width, m_image.height, QImage::Format_RGB32);
   if (rendered.isNull()) {
     release();
@@ -132,12 +150,26 @@ bool MetafilePicture::loadEmf(const char* path) {
 bool MetafilePicture::loadEmfBytes(const uint8_t* data, size_t size) {
   release();
   if (!data || size < kEmfHeaderRead) return false;
-  const int64_t width = static_cast<int64_t>(readI32(data + 16)) - readI32(data + 8);
-  const int64_t height = static_cast<int64_t>(readI32(data + 20)) - readI32(data + 12);
+  double width = static_cast<double>(readI32(data + 16)) - readI32(data + 8);
+  double height = static_cast<double>(readI32(data + 20)) - readI32(data + 12);
   const uint32_t total = readU32(data + 48);
   if (total < kEmfHeaderRead || total > size) return false;
   if (readU32(data) != 1 || readU32(data + 40) != 0x464D4520) return false;
-  if (!allocate(width, height)) return false;
+  if (width > kMaxSide || height > kMaxSide) {
+    // The bounds count pixels of the device the picture was made for, which for some writers
+    // is a printer of 1200 dots an inch: past the limit, the frame (hundredths of a millimetre)
+    // at the 96 pixels an inch of a screen gives the size it was drawn at.
+    const double frameWidth = static_cast<double>(readI32(data + 32)) - readI32(data + 24);
+    const double frameHeight = static_cast<double>(readI32(data + 36)) - readI32(data + 28);
+    if (frameWidth > 0 && frameHeight > 0) {
+      width = std::trunc(frameWidth * 96.0 / 2540.0 + 0.5);
+      height = std::trunc(frameHeight * 96.0 / 2540.0 + 0.5);
+    }
+  }
+  int64_t renderWidth = 0;
+  int64_t renderHeight = 0;
+  if (!renderingSize(width, height, &renderWidth, &renderHeight)) return false;
+  if (!allocate(renderWidth, renderHeight)) return false;
   QImage rendered(m_image.width, m_image.height, QImage::Format_RGB32);
   if (rendered.isNull()) {
     release();

@@ -1,5 +1,6 @@
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +10,52 @@
 namespace {
 
 constexpr size_t kStandardHeaderSize = 18;
+
+// Record functions; the high byte of each is its usual count of parameter words.
+enum Function : uint16_t {
+  kEof = 0x0000,
+  kArc = 0x0817,
+  kChord = 0x0830,
+  kCreateBrushIndirect = 0x02FC,
+  kCreateFontIndirect = 0x02FB,
+  kCreatePalette = 0x00F7,
+  kCreatePatternBrush = 0x01F9,
+  kCreatePenIndirect = 0x02FA,
+  kCreateRegion = 0x06FF,
+  kDeleteObject = 0x01F0,
+  kDibBitBlt = 0x0940,
+  kDibCreatePatternBrush = 0x0142,
+  kDibStretchBlt = 0x0B41,
+  kEllipse = 0x0418,
+  kExcludeClipRect = 0x0415,
+  kExtTextOut = 0x0A32,
+  kIntersectClipRect = 0x0416,
+  kLineTo = 0x0213,
+  kMoveTo = 0x0214,
+  kPie = 0x081A,
+  kPolyPolygon = 0x0538,
+  kPolygon = 0x0324,
+  kPolyline = 0x0325,
+  kRectangle = 0x041B,
+  kRestoreDc = 0x0127,
+  kRoundRect = 0x061C,
+  kSaveDc = 0x001E,
+  kSelectObject = 0x012D,
+  kSetBkColor = 0x0201,
+  kSetBkMode = 0x0102,
+  kSetMapMode = 0x0103,
+  kSetPixel = 0x041F,
+  kSetPolyFillMode = 0x0106,
+  kSetRop2 = 0x0104,
+  kSetTextAlign = 0x012E,
+  kSetTextColor = 0x0209,
+  kSetViewportExt = 0x020E,
+  kSetViewportOrg = 0x020D,
+  kSetWindowExt = 0x020C,
+  kSetWindowOrg = 0x020B,
+  kStretchDib = 0x0F43,
+  kTextOut = 0x0521,
+};
 
 // The parameters of one record: 16-bit words after the size and function, read with bounds.
 struct Params {
@@ -47,6 +94,7 @@ GdiObject readFont(const Params& p) {
     f.underline = b[1] != 0;
     f.strikeOut = b[2] != 0;
   }
+  if (n >= 7) f.quality = b[6];
   if (n > 8) {
     const char* face = reinterpret_cast<const char*>(b + 8);
     const size_t room = std::min<size_t>(n - 8, 32);
@@ -94,28 +142,28 @@ void drawBitmap(MetafileCanvas& canvas, const Params& p, size_t dibAt, const QRe
 
 void playRecord(MetafileCanvas& canvas, uint16_t function, uint32_t recordWords, const Params& p) {
   switch (function) {
-    case 0x020B:
+    case kSetWindowOrg:
       canvas.setWindowOrg(p.i(1), p.i(0));
       break;
-    case 0x020C:
+    case kSetWindowExt:
       canvas.setWindowExt(p.i(1), p.i(0));
       break;
-    case 0x020D:
+    case kSetViewportOrg:
       canvas.setViewportOrg(p.i(1), p.i(0));
       break;
-    case 0x020E:
+    case kSetViewportExt:
       canvas.setViewportExt(p.i(1), p.i(0));
       break;
-    case 0x0103:
+    case kSetMapMode:
       canvas.setMapMode(p.i(0));
       break;
-    case 0x001E:
+    case kSaveDc:
       canvas.saveDc();
       break;
-    case 0x0127:
+    case kRestoreDc:
       canvas.restoreDc(p.i(0));
       break;
-    case 0x02FA: {
+    case kCreatePenIndirect: {
       GdiObject pen;
       pen.type = GdiObject::Pen;
       pen.style = p.u(0);
@@ -124,7 +172,7 @@ void playRecord(MetafileCanvas& canvas, uint16_t function, uint32_t recordWords,
       canvas.createObject(pen);
       break;
     }
-    case 0x02FC: {
+    case kCreateBrushIndirect: {
       GdiObject brush;
       brush.type = GdiObject::Brush;
       brush.style = p.u(0);
@@ -133,7 +181,7 @@ void playRecord(MetafileCanvas& canvas, uint16_t function, uint32_t recordWords,
       canvas.createObject(brush);
       break;
     }
-    case 0x0142: {  // pattern brush from a packed bitmap
+    case kDibCreatePatternBrush: {  // pattern brush from a packed bitmap
       GdiObject brush;
       brush.type = GdiObject::Brush;
       brush.style = 5;
@@ -144,65 +192,64 @@ void playRecord(MetafileCanvas& canvas, uint16_t function, uint32_t recordWords,
         uint16_t bitCount = 0;
         if (headerSize >= 40 && headerSize <= n) std::memcpy(&bitCount, p.bytes(2) + 14, 2);
         const size_t info = headerSize + (bitCount <= 8 && bitCount ? 4 * (1u << bitCount) : 0);
-        if (info <= n)
-          brush.pattern = MetafileCanvas::decodeDib(p.bytes(2), info, p.bytes(2) + info, n - info);
+        if (info <= n) brush.pattern = canvas.decodePattern(p.bytes(2), info, p.bytes(2) + info, n - info);
       }
       canvas.createObject(brush);
       break;
     }
-    case 0x02FB:
+    case kCreateFontIndirect:
       canvas.createObject(readFont(p));
       break;
-    case 0x00F7:    // palettes take their slot but change no colour
-    case 0x01F9: {  // old-style pattern brushes take theirs and paint solid black
+    case kCreatePalette:         // palettes take their slot but change no colour
+    case kCreatePatternBrush: {  // old-style pattern brushes take theirs and paint solid black
       GdiObject o;
-      o.type = function == 0x00F7 ? GdiObject::Palette : GdiObject::Brush;
+      o.type = function == kCreatePalette ? GdiObject::Palette : GdiObject::Brush;
       canvas.createObject(o);
       break;
     }
-    case 0x06FF: {
+    case kCreateRegion: {
       GdiObject o;
       o.type = GdiObject::Region;
       canvas.createObject(o);
       break;
     }
-    case 0x012D:
+    case kSelectObject:
       canvas.selectObject(p.u(0));
       break;
-    case 0x01F0:
+    case kDeleteObject:
       canvas.deleteObject(p.u(0));
       break;
-    case 0x0102:
+    case kSetBkMode:
       canvas.setBkMode(p.u(0));
       break;
-    case 0x0201:
+    case kSetBkColor:
       canvas.setBkColour(p.u32(0));
       break;
-    case 0x0209:
+    case kSetTextColor:
       canvas.setTextColour(p.u32(0));
       break;
-    case 0x012E:
+    case kSetTextAlign:
       canvas.setTextAlign(p.u(0));
       break;
-    case 0x0106:
+    case kSetPolyFillMode:
       canvas.setPolyFillMode(p.u(0));
       break;
-    case 0x0104:
+    case kSetRop2:
       canvas.setRop2(p.u(0));
       break;
-    case 0x0214:
+    case kMoveTo:
       canvas.moveTo(p.i(1), p.i(0));
       break;
-    case 0x0213:
+    case kLineTo:
       canvas.lineTo(p.i(1), p.i(0));
       break;
-    case 0x0325:
+    case kPolyline:
       canvas.polyline(readPoints(p, 1, p.u(0)));
       break;
-    case 0x0324:
+    case kPolygon:
       canvas.polygon(readPoints(p, 1, p.u(0)));
       break;
-    case 0x0538: {
+    case kPolyPolygon: {
       const size_t polygons = p.u(0);
       if (1 + polygons > p.words) break;
       std::vector<std::vector<QPointF>> shapes;
@@ -216,26 +263,26 @@ void playRecord(MetafileCanvas& canvas, uint16_t function, uint32_t recordWords,
       canvas.polyPolygon(shapes);
       break;
     }
-    case 0x041B:
+    case kRectangle:
       canvas.rectangle(p.i(3), p.i(2), p.i(1), p.i(0));
       break;
-    case 0x061C:
+    case kRoundRect:
       canvas.roundRect(p.i(5), p.i(4), p.i(3), p.i(2), p.i(1), p.i(0));
       break;
-    case 0x0418:
+    case kEllipse:
       canvas.ellipse(p.i(3), p.i(2), p.i(1), p.i(0));
       break;
-    case 0x0817:
-    case 0x081A:
-    case 0x0830: {
-      const auto kind = function == 0x0817   ? MetafileCanvas::ArcOnly
-                        : function == 0x081A ? MetafileCanvas::PieShape
-                                             : MetafileCanvas::ChordShape;
+    case kArc:
+    case kPie:
+    case kChord: {
+      const auto kind = function == kArc   ? MetafileCanvas::ArcOnly
+                        : function == kPie ? MetafileCanvas::PieShape
+                                           : MetafileCanvas::ChordShape;
       canvas.arc(kind, QRectF(QPointF(p.i(7), p.i(6)), QPointF(p.i(5), p.i(4))), QPointF(p.i(3), p.i(2)),
                  QPointF(p.i(1), p.i(0)));
       break;
     }
-    case 0x0521: {
+    case kTextOut: {
       const size_t length = p.u(0);
       const size_t textWords = (length + 1) / 2;
       if (1 + textWords + 2 > p.words) break;
@@ -244,7 +291,7 @@ void playRecord(MetafileCanvas& canvas, uint16_t function, uint32_t recordWords,
       canvas.textOut(p.i(2 + textWords), p.i(1 + textWords), text, 0, nullptr);
       break;
     }
-    case 0x0A32: {
+    case kExtTextOut: {
       const double y = p.i(0);
       const double x = p.i(1);
       const size_t length = p.u(2);
@@ -262,7 +309,7 @@ void playRecord(MetafileCanvas& canvas, uint16_t function, uint32_t recordWords,
       canvas.textOut(x, y, text, options, hasRect ? &rect : nullptr);
       break;
     }
-    case 0x0B41: {  // DIB stretch blit
+    case kDibStretchBlt: {  // DIB stretch blit
       const uint32_t rop = p.u32(0);
       const size_t base = carriesNoBitmap(recordWords, function) ? 3 : 2;
       const QRectF src(p.i(base + 3), p.i(base + 2), p.i(base + 1), p.i(base));
@@ -274,14 +321,14 @@ void playRecord(MetafileCanvas& canvas, uint16_t function, uint32_t recordWords,
       }
       break;
     }
-    case 0x0F43: {  // stretch DIB
+    case kStretchDib: {  // stretch DIB
       const uint32_t rop = p.u32(0);
       const QRectF src(p.i(6), p.i(5), p.i(4), p.i(3));
       const QRectF dest(p.i(10), p.i(9), p.i(8), p.i(7));
       drawBitmap(canvas, p, 11, dest, src, rop);
       break;
     }
-    case 0x0940: {  // DIB blit
+    case kDibBitBlt: {  // DIB blit
       const uint32_t rop = p.u32(0);
       const size_t base = carriesNoBitmap(recordWords, function) ? 3 : 2;
       const QRectF dest(p.i(base + 5), p.i(base + 4), p.i(base + 3), p.i(base + 2));
@@ -293,13 +340,13 @@ void playRecord(MetafileCanvas& canvas, uint16_t function, uint32_t recordWords,
       }
       break;
     }
-    case 0x041F:
+    case kSetPixel:
       canvas.setPixel(p.i(3), p.i(2), p.u32(0));
       break;
-    case 0x0416:
+    case kIntersectClipRect:
       canvas.intersectClipRect(p.i(3), p.i(2), p.i(1), p.i(0));
       break;
-    case 0x0415:
+    case kExcludeClipRect:
       canvas.excludeClipRect(p.i(3), p.i(2), p.i(1), p.i(0));
       break;
     default:
@@ -324,12 +371,28 @@ void playWindowsMetafile(const uint8_t* data, size_t size, QImage* image, const 
     uint32_t words;
     std::memcpy(&words, data + at, 4);
     const uint16_t function = static_cast<uint16_t>(data[at + 4] | (data[at + 5] << 8));
-    if (function == 0) break;  // end of file
+    if (function == kEof) break;
     // A record too short to hold itself, or running past the data, ends the play: a size of
     // zero would otherwise never move on.
     if (words < 3 || words > (size - at) / 2) break;
+    if (!canvas.spendRecord()) break;
     const Params params{data + at + 6, words - 3};
     playRecord(canvas, function, words, params);
     at += static_cast<size_t>(words) * 2;
   }
+}
+
+size_t windowsMetafileEnd(const uint8_t* data, size_t size) {
+  if (!data || size < kStandardHeaderSize) return 0;
+  const uint16_t headerWords = static_cast<uint16_t>(data[2] | (data[3] << 8));
+  size_t at = std::max<size_t>(kStandardHeaderSize, static_cast<size_t>(headerWords) * 2);
+  while (at + 6 <= size) {
+    uint32_t words;
+    std::memcpy(&words, data + at, 4);
+    const uint16_t function = static_cast<uint16_t>(data[at + 4] | (data[at + 5] << 8));
+    if (words < 3 || words > (size - at) / 2) return 0;
+    at += static_cast<size_t>(words) * 2;
+    if (function == kEof) return at;
+  }
+  return 0;
 }

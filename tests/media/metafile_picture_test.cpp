@@ -37,12 +37,13 @@ std::vector<int> concat(std::vector<int> a, const std::vector<int>& b) {
   return a;
 }
 
-// One drawing as records of both kinds and as the same drawing made directly with QPainter.
+// One drawing as records of both kinds and as the same drawing made directly with QPainter, in
+// two passes: the fills, then the outlines.
 struct Shape {
   const char* name;
   std::function<void(WmfWriter&)> wmf;
   std::function<void(EmfWriter&)> emf;
-  std::function<void(QPainter&)> direct;
+  std::function<void(QPainter&, bool outline)> direct;
 };
 
 void wmfPenAndBrush(WmfWriter& w) {
@@ -59,12 +60,15 @@ void emfPenAndBrush(EmfWriter& e) {
   e.record(37, {2});
 }
 
-void directPenAndBrush(QPainter& p) {
+// A pen's line at x paints the pixel column from x to x + 1, so its centre line lies half a
+// pixel on from the edge of a fill at x.
+void directPenAndBrush(QPainter& p, bool outline) {
   QPen pen(QColor(255, 0, 0));
   pen.setWidth(0);
   pen.setCosmetic(true);
-  p.setPen(pen);
-  p.setBrush(QColor(0, 0, 255));
+  p.setPen(outline ? pen : QPen(Qt::NoPen));
+  p.setBrush(outline ? QBrush(Qt::NoBrush) : QBrush(QColor(0, 0, 255)));
+  p.setTransform(outline ? QTransform::fromTranslate(0.5, 0.5) : QTransform());
 }
 
 QPainterPath pathOf(std::function<void(QPainterPath&)> make) {
@@ -83,7 +87,9 @@ std::vector<Shape> shapes() {
        [](EmfWriter& e) {
          emfPenAndBrush(e), e.record(43, {10, 8, 40, 30});
        },
-       [](QPainter& p) { directPenAndBrush(p), p.drawRect(QRectF(QPointF(10, 8), QPointF(40, 30))); }},
+       [](QPainter& p, bool outline) {
+         directPenAndBrush(p, outline), p.drawRect(QRectF(QPointF(10, 8), QPointF(40, 30)));
+       }},
       {"ellipse",
        [](WmfWriter& w) {
          wmfPenAndBrush(w), w.record(0x0418, {40, 90, 5, 50});
@@ -91,7 +97,9 @@ std::vector<Shape> shapes() {
        [](EmfWriter& e) {
          emfPenAndBrush(e), e.record(42, {50, 5, 90, 40});
        },
-       [](QPainter& p) { directPenAndBrush(p), p.drawEllipse(QRectF(QPointF(50, 5), QPointF(90, 40))); }},
+       [](QPainter& p, bool outline) {
+         directPenAndBrush(p, outline), p.drawEllipse(QRectF(QPointF(50, 5), QPointF(90, 40)));
+       }},
       {"polygon",
        [](WmfWriter& w) {
          wmfPenAndBrush(w), w.record(0x0324, {3, 5, 40, 30, 10, 60, 44});
@@ -99,8 +107,8 @@ std::vector<Shape> shapes() {
        [](EmfWriter& e) {
          emfPenAndBrush(e), e.record(3, {0, 0, 0, 0, 3, 5, 40, 30, 10, 60, 44});
        },
-       [](QPainter& p) {
-         directPenAndBrush(p);
+       [](QPainter& p, bool outline) {
+         directPenAndBrush(p, outline);
          const QPointF points[3] = {{5, 40}, {30, 10}, {60, 44}};
          p.drawPolygon(points, 3, Qt::OddEvenFill);
        }},
@@ -111,8 +119,8 @@ std::vector<Shape> shapes() {
        [](EmfWriter& e) {
          emfPenAndBrush(e), e.record(87, {0, 0, 0, 0, 3, 2 | (2 << 16), 90 | (20 << 16), 10 | (45 << 16)});
        },
-       [](QPainter& p) {
-         directPenAndBrush(p);
+       [](QPainter& p, bool outline) {
+         directPenAndBrush(p, outline);
          const QPointF points[3] = {{2, 2}, {90, 20}, {10, 45}};
          p.drawPolyline(points, 3);
        }},
@@ -123,8 +131,8 @@ std::vector<Shape> shapes() {
        [](EmfWriter& e) {
          emfPenAndBrush(e), e.record(44, {10, 8, 80, 40, 20, 10});
        },
-       [](QPainter& p) {
-         directPenAndBrush(p), p.drawRoundedRect(QRectF(QPointF(10, 8), QPointF(80, 40)), 10, 5);
+       [](QPainter& p, bool outline) {
+         directPenAndBrush(p, outline), p.drawRoundedRect(QRectF(QPointF(10, 8), QPointF(80, 40)), 10, 5);
        }},
       // Box 10,5 to 80,45; from the radial at 0 degrees to the one at 90, counter-clockwise.
       {"arc",
@@ -134,8 +142,8 @@ std::vector<Shape> shapes() {
        [](EmfWriter& e) {
          emfPenAndBrush(e), e.record(45, {10, 5, 80, 45, 80, 25, 45, 5});
        },
-       [box](QPainter& p) {
-         directPenAndBrush(p);
+       [box](QPainter& p, bool outline) {
+         directPenAndBrush(p, outline);
          p.setBrush(Qt::NoBrush);
          p.drawPath(pathOf([box](QPainterPath& a) { a.arcMoveTo(box, 0), a.arcTo(box, 0, 90); }));
        }},
@@ -146,8 +154,8 @@ std::vector<Shape> shapes() {
        [](EmfWriter& e) {
          emfPenAndBrush(e), e.record(47, {10, 5, 80, 45, 80, 25, 45, 5});
        },
-       [box](QPainter& p) {
-         directPenAndBrush(p);
+       [box](QPainter& p, bool outline) {
+         directPenAndBrush(p, outline);
          p.drawPath(pathOf(
              [box](QPainterPath& a) { a.moveTo(box.center()), a.arcTo(box, 0, 90), a.closeSubpath(); }));
        }},
@@ -158,8 +166,8 @@ std::vector<Shape> shapes() {
        [](EmfWriter& e) {
          emfPenAndBrush(e), e.record(46, {10, 5, 80, 45, 80, 25, 45, 5});
        },
-       [box](QPainter& p) {
-         directPenAndBrush(p);
+       [box](QPainter& p, bool outline) {
+         directPenAndBrush(p, outline);
          p.drawPath(
              pathOf([box](QPainterPath& a) { a.arcMoveTo(box, 0), a.arcTo(box, 0, 90), a.closeSubpath(); }));
        }},
@@ -182,10 +190,10 @@ std::vector<Shape> shapes() {
                   {0,  0, 0, 0, 1, 0, 0, 8, 12, 5, 76, 0, 0, 0, 0, 0, 0, 'H' | ('e' << 16), 'l' | ('l' << 16),
                    'o'});
        },
-       [](QPainter& p) {
+       [](QPainter& p, bool outline) {
+         if (outline) return;
          QFont font;
          font.setPixelSize(16);
-         font.setStyleStrategy(QFont::NoAntialias);
          p.setFont(font);
          p.setPen(QColor(255, 0, 0));
          p.drawText(QPointF(8, 12 + QFontMetricsF(font).ascent()), "Hello");
@@ -193,13 +201,14 @@ std::vector<Shape> shapes() {
   };
 }
 
-std::vector<Pixel16> directDrawing(const std::function<void(QPainter&)>& draw) {
+std::vector<Pixel16> directDrawing(const std::function<void(QPainter&, bool outline)>& draw) {
   QImage image(kW, kH, QImage::Format_RGB32);
   image.fill(Qt::white);
   {
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    draw(painter);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    draw(painter, false);
+    draw(painter, true);
   }
   std::vector<Pixel16> out;
   for (int y = 0; y < kH; ++y) {
@@ -342,7 +351,8 @@ TEST(MetafilePicture, FillsPathsWithTheRestoredBrush) {
   const std::vector<uint8_t> emf = e.finish(0, 0, kW, kH);
   MetafilePicture picture;
   ASSERT_TRUE(picture.loadEmfBytes(emf.data(), emf.size()));
-  expectAlike(pixelsOf(picture), directDrawing([](QPainter& p) {
+  expectAlike(pixelsOf(picture), directDrawing([](QPainter& p, bool outline) {
+                if (outline) return;
                 QPainterPath path(QPointF(10, 10));
                 path.lineTo(80, 10);
                 path.lineTo(40, 40);
