@@ -205,6 +205,34 @@ TEST(Archive, DamagedArchivesFindNothing) {
   EXPECT_EQ(missing.entryData("make", nullptr), nullptr);
 }
 
+// Counts and sizes that a small file can claim within the unpacker's ratio, but that no archive of
+// the game holds: refused before room is made for them, where each would take gigabytes.
+TEST(Archive, AmplifiedClaimsAreRefusedBeforeAnythingIsMade) {
+  // A directory of 0x06666666 entries (4 GiB) packed into 1.1 MB, within 4096:1.
+  std::vector<uint8_t> directory = rawArchive({{"fine", storedTag("raw0"), bytesOf("fine"), 4}});
+  directory.resize(40 + 1100000, 0);
+  writeU32(directory.data() + 28, 0x06666666);
+  writeU32(directory.data() + 32, 1100000);
+  Archive huge(directory.data(), static_cast<uint32_t>(directory.size()));
+  EXPECT_FALSE(huge.hasDirectory());
+
+  // Entries claiming 4 GiB from 1.1 MB of packed bytes, and just over the block limit.
+  const std::vector<uint8_t> packed(1100000, 0);
+  std::vector<uint8_t> entries = rawArchive(
+      {{"big.scn", storedTag("raw0"), packed, 0xFFFFF000u},
+       {"over", storedTag("raw0"), packed, static_cast<uint32_t>(kMaxUnpackedBlock + 1)},
+       {"long.scn", storedTag("raw0"), std::vector<uint8_t>(kMaxTextBytes + 1, 'x'), kMaxTextBytes + 1},
+       {"short.scn", storedTag("raw0"), bytesOf("line"), 4}});
+  Archive archive(entries.data(), static_cast<uint32_t>(entries.size()));
+  ASSERT_TRUE(archive.hasDirectory());
+  EXPECT_EQ(archive.entryData("big.scn", nullptr), nullptr);
+  EXPECT_EQ(archive.entryData("over", nullptr), nullptr);
+  EntryTextReader reader(&archive);
+  EXPECT_EQ(reader.nextLine("big.scn"), nullptr);
+  EXPECT_EQ(reader.nextLine("long.scn"), nullptr);
+  EXPECT_STREQ(reader.nextLine("short.scn"), "line");
+}
+
 TEST(Archive, ReadingPastTheEndOfMemoryFailsTheStream) {
   std::vector<uint8_t> bytes = rawArchive(
       {{"tail", storedTag("raw0"), bytesOf("tail"), 4}, {"head", storedTag("raw0"), bytesOf("head"), 4}});
