@@ -54,7 +54,7 @@ uint64_t mappedBytes() {
   return static_cast<uint64_t>(pages) * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
-enum class Outcome { kRefused, kLoaded, kSignalled, kOther };
+enum class Outcome { kRefused, kLoaded, kThrew, kSignalled, kOther };
 
 const char* outcomeText(Outcome outcome) {
   switch (outcome) {
@@ -62,6 +62,8 @@ const char* outcomeText(Outcome outcome) {
       return "refused";
     case Outcome::kLoaded:
       return "loaded";
+    case Outcome::kThrew:
+      return "threw past its caller";
     case Outcome::kSignalled:
       return "ended by a signal (hang, runaway memory or crash)";
     case Outcome::kOther:
@@ -71,7 +73,7 @@ const char* outcomeText(Outcome outcome) {
 }
 
 // Runs load in a child under the alarm and the address-space cap; the child's exit code says
-// whether load refused (false) or took the file (true).
+// whether load refused (false), took the file (true) or threw.
 Outcome runBounded(const std::function<bool()>& load) {
   const pid_t child = fork();
   if (child == 0) {
@@ -82,15 +84,18 @@ Outcome runBounded(const std::function<bool()>& load) {
     setrlimit(RLIMIT_AS, &limit);
 #endif
     alarm(kSecondsPerCase);
-    _exit(load() ? 1 : 0);
+    try {
+      _exit(load() ? 1 : 0);
+    } catch (...) {
+      _exit(2);
+    }
   }
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child) return Outcome::kOther;
   if (WIFSIGNALED(status)) return Outcome::kSignalled;
   if (!WIFEXITED(status)) return Outcome::kOther;
-  return WEXITSTATUS(status) == 0   ? Outcome::kRefused
-         : WEXITSTATUS(status) == 1 ? Outcome::kLoaded
-                                    : Outcome::kOther;
+  const Outcome byCode[] = {Outcome::kRefused, Outcome::kLoaded, Outcome::kThrew};
+  return WEXITSTATUS(status) < 3 ? byCode[WEXITSTATUS(status)] : Outcome::kOther;
 }
 
 class HostileFiles : public ::testing::Test {
@@ -149,10 +154,13 @@ TEST_F(HostileFiles, AmplifiedScenesEndQuicklyAndSmall) {
   fixture::writeFile(file("count.kvf"), directory);
   fixture::writeFile(file("script.kvf"),
                      fixture::rawArchive({{"raw.scn", storedTag("raw0"), packed, 0xFFFFF000u}}));
-  for (const char* name : {"count.kvf", "script.kvf"}) {
+  // Without a directory there is no scene; a script that cannot be read gives the scene of no
+  // lines, a 0 x 0 picture, as an empty script does.
+  const std::pair<const char*, Outcome> cases[] = {{"count.kvf", Outcome::kRefused},
+                                                   {"script.kvf", Outcome::kLoaded}};
+  for (const auto& [name, expected] : cases) {
     const Outcome outcome = runBounded([&] { return openPicture(file(name)); });
-    EXPECT_NE(outcome, Outcome::kSignalled) << name << ": " << outcomeText(outcome);
-    EXPECT_NE(outcome, Outcome::kOther) << name << ": " << outcomeText(outcome);
+    EXPECT_EQ(outcome, expected) << name << ": " << outcomeText(outcome);
   }
 }
 
