@@ -7,6 +7,7 @@
 #include "app/name_dialog.h"
 #include "app/program_resources.h"
 #include "app/top_ten_dialog.h"
+#include "app/window_placement.h"
 #include "game/game.h"
 #include "platform/display.h"
 #include "platform/main_window.h"
@@ -100,12 +101,14 @@ void AppShell::ApplyBoardSize(int32_t width, int32_t height) {
   if (!main) return;
   const QRect outer = main->frameGeometry();
   const QSize oldBoard = m_windows.playArea ? m_windows.playArea->size() : QSize(width, height);
-  // The window stays centred where it was.
-  const int left = std::max(0, outer.left() + (oldBoard.width() - width) / 2);
-  const int top = std::max(0, outer.top() + (oldBoard.height() - height) / 2);
+  // The window stays centred where it was, its title bar and toolbar on the screen.
+  const QPoint place = keepOnScreen(
+      QPoint(outer.left() + (oldBoard.width() - width) / 2, outer.top() + (oldBoard.height() - height) / 2),
+      QSize(outer.width() + width - oldBoard.width(), outer.height() + height - oldBoard.height()),
+      availableScreenArea());
   const QPoint pointer = main->mapFromGlobal(Shell::pointerPosition());
   main->setClientSize(width, height + ToolbarStrip::kHeight);
-  if (main->isVisible()) main->move(left, top);
+  if (main->isVisible()) main->move(place);
   if (m_windows.playArea) m_windows.playArea->setGeometry(0, ToolbarStrip::kHeight, width, height);
   if (main->isVisible()) Shell::setPointerPosition(main->mapToGlobal(pointer));
   if (m_windows.toolbar) {

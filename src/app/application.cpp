@@ -16,6 +16,7 @@
 #include "app/program_directory.h"
 #include "app/program_resources.h"
 #include "app/restore_start_folder.h"
+#include "app/window_placement.h"
 #include "game/play_flags.h"
 #include "platform/main_window.h"
 #include "platform/message_widget.h"
@@ -76,7 +77,12 @@ int Application::InitInstance() {
   m_mainWindow->setObjectName(QString::fromLatin1(kWindowClass));
   m_mainWindow->setWindowTitle(QString::fromLatin1(kWindowTitle));
   m_mainWindow->setClientSize(boardWidth, boardHeight + ToolbarStrip::kHeight);
-  m_mainWindow->move((screen.width() - boardWidth) / 2, (screen.height() - boardHeight) / 2);
+  const Shell::FrameMetrics frame = Shell::frameMetrics(nullptr);
+  const QSize outer(boardWidth + 2 * frame.frameWidth,
+                    boardHeight + ToolbarStrip::kHeight + 2 * frame.frameHeight + frame.captionHeight);
+  m_mainWindow->move(
+      keepOnScreen(QPoint((screen.width() - boardWidth) / 2, (screen.height() - boardHeight) / 2), outer,
+                   availableScreenArea()));
   m_toolbar = new ToolbarStrip(m_mainWindow.get());
   m_toolbar->setGeometry(0, 0, boardWidth, ToolbarStrip::kHeight);
   m_playArea = new PlayArea(m_mainWindow.get());

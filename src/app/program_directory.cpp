@@ -27,7 +27,8 @@ std::string userDataDirectory() {
   std::string base;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
     base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+    // A relative HOME would put the files wherever the game was started from.
     base = std::string(home) + "/.local/share";
   } else {
     return {};

@@ -1,32 +1,47 @@
 #include "app/resource_files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
+#include "core/safe_file.h"
+
 namespace {
 
 // Writes size bytes from data (which holds available bytes) to path. Returns 0 when the file
-// cannot be created, 1 when it was written short, 2 when complete.
+// cannot be created, 1 when it was written short, 2 when complete. The file is written beside
+// its name and renamed over it: a link placed at the name is replaced, never written through,
+// and another copy of the game that has the old file open keeps reading the old file whole.
 int writeWhole(const std::string& path, const uint8_t* data, uint64_t available, uint64_t size) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return 0;
-  uint64_t toWrite = size <= available ? size : available;
-  size_t written = toWrite > 0 ? std::fwrite(data, 1, toWrite, file) : 0;
-  bool closed = std::fclose(file) == 0;
-  return (written == size && closed) ? 2 : 1;
+  safe_file::Replacement file;
+  if (!file.begin(path)) return 0;
+  const uint64_t toWrite = size <= available ? size : available;
+  if (!file.write(data, static_cast<size_t>(toWrite)) || toWrite != size) return 1;
+  return file.commit() ? 2 : 1;
 }
 
 void writeUnchecked(const std::string& path, const QByteArray& bytes) {
-  if (FILE* file = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file);
-    std::fclose(file);
+  writeWhole(path, reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<uint64_t>(bytes.size()),
+             static_cast<uint64_t>(bytes.size()));
+}
+
+// Every running copy of the game holds a shared lock on the folder its files were extracted
+// into; the files are deleted only by a copy that can then take the lock alone, so closing one
+// of two copies started from the same folder leaves the other's files in place. A copy that
+// starts while another is deleting them waits for that to end, then extracts its own.
+int lockFolder(const std::string& folder) {
+  const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle < 0) return -1;
+  while (::flock(handle, LOCK_SH) != 0 && errno == EINTR) {
   }
+  return handle;
 }
 
 void setName(uint8_t* field, int fieldSize, const std::string& name) {
@@ -99,11 +114,20 @@ bool ResourceFiles::TakeAheadWork(const std::string& folder, Outcome& outcome) {
   m_folder = work->files.m_folder;
   extracted = work->files.extracted;
   work->files.extracted = 0;  // the files are ours to delete now
+  releaseFolder();
+  m_folderLock = work->files.m_folderLock;
+  work->files.m_folderLock = -1;
   return true;
 }
 
 ResourceFiles::~ResourceFiles() {
   DeleteExtracted();
+  releaseFolder();
+}
+
+void ResourceFiles::releaseFolder() {
+  if (m_folderLock >= 0) ::close(m_folderLock);
+  m_folderLock = -1;
 }
 
 uint32_t ResourceFiles::recordU32(int offset) const {
@@ -165,6 +189,11 @@ ResourceFiles::Outcome ResourceFiles::WriteFiles(const std::string& folder, cons
   std::string extension = mediaName.size() >= 4 ? mediaName.substr(mediaName.size() - 4) : mediaName;
   setName(record + o::kMediaName, o::kMediaNameSize, "~~tmp~pzk" + extension);
   setName(record + o::kBackgroundName, o::kBackgroundNameSize, kBackgroundTempName);
+  // Without a folder of its own (no writable program folder and no per-user folder) the game
+  // does not write into whatever the current folder happens to be.
+  if (folder.empty() || folder.front() != '/') return Outcome::kMediaNotWritable;
+  releaseFolder();
+  m_folderLock = lockFolder(folder);
 
   const auto* bytes = reinterpret_cast<const uint8_t*>(package.constData());
   const uint64_t total = static_cast<uint64_t>(package.size());
@@ -182,10 +211,10 @@ ResourceFiles::Outcome ResourceFiles::WriteFiles(const std::string& folder, cons
   uint64_t mediaAvailable;
   uint64_t mediaSize = slice(o::kMediaSize, o::kMediaOffset, &mediaData, &mediaAvailable);
   int result = writeWhole(mediaPath, mediaData, mediaAvailable, mediaSize);
-  if (result == 0) return Outcome::kMediaNotWritable;
+  if (result == 0) return failed(Outcome::kMediaNotWritable);
   if (result == 1) {
     unlink(mediaPath.c_str());
-    return Outcome::kMediaShort;
+    return failed(Outcome::kMediaShort);
   }
 
   const std::string backgroundPath = folder + backgroundFileName();
@@ -194,11 +223,11 @@ ResourceFiles::Outcome ResourceFiles::WriteFiles(const std::string& folder, cons
   uint64_t backgroundSize =
       slice(o::kBackgroundSize, o::kBackgroundOffset, &backgroundData, &backgroundAvailable);
   result = writeWhole(backgroundPath, backgroundData, backgroundAvailable, backgroundSize);
-  if (result == 0) return Outcome::kBackgroundNotWritable;
+  if (result == 0) return failed(Outcome::kBackgroundNotWritable);
   if (result == 1) {
     unlink(backgroundPath.c_str());
     unlink(mediaPath.c_str());
-    return Outcome::kBackgroundShort;
+    return failed(Outcome::kBackgroundShort);
   }
 
   writeUnchecked(folder + kHelpFile, resources("HELP", 171));
@@ -207,11 +236,22 @@ ResourceFiles::Outcome ResourceFiles::WriteFiles(const std::string& folder, cons
   return Outcome::kWritten;
 }
 
+ResourceFiles::Outcome ResourceFiles::failed(Outcome outcome) {
+  releaseFolder();
+  return outcome;
+}
+
 void ResourceFiles::DeleteExtracted() {
   if (extracted != 1) return;
+  extracted = 0;
+  // Another copy of the game still holds the folder: the files are its as well.
+  if (m_folderLock >= 0 && ::flock(m_folderLock, LOCK_EX | LOCK_NB) != 0) {
+    releaseFolder();
+    return;
+  }
   for (const std::string& name : {backgroundFileName(), mediaFileName(), std::string(kHelpFile),
                                   std::string(kHelpIndexFile), std::string(kSkinFile)}) {
     unlink((m_folder + name).c_str());
   }
-  extracted = 0;
+  releaseFolder();
 }

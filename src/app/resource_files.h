@@ -65,7 +65,8 @@ class ResourceFiles {
   // that ends before it gets that far, as when the desktop cannot be reached.
   static void AbandonAhead();
 
-  // Deletes the extracted files now (the destructor does it otherwise); safe to call twice.
+  // Deletes the extracted files now (the destructor does it otherwise) unless another running
+  // copy of the game extracted them into the same folder too; safe to call twice.
   void DeleteExtracted();
 
   std::string mediaFileName() const;
@@ -97,9 +98,14 @@ class ResourceFiles {
   };
 
   Outcome WriteFiles(const std::string& folder, const ResourceLookup& resources);
+  // Gives up the folder's lock, as a failed extraction does before it reports outcome.
+  Outcome failed(Outcome outcome);
+  void releaseFolder();
   // The outcome of work started by ExtractAhead for folder, its record and files taken over;
   // false when there is none.
   bool TakeAheadWork(const std::string& folder, Outcome& outcome);
 
   std::string m_folder;
+  // The shared lock on m_folder held while the extracted files are in use; -1 when none.
+  int m_folderLock = -1;
 };

@@ -43,8 +43,8 @@ void Archive::readDirectory(uint64_t base) {
   m_entryCount = readU32(header + 28);
   m_directoryPackedSize = readU32(header + 32);
   m_dataOffset = readU32(header + 36) + base;
-  uint64_t size = static_cast<uint64_t>(m_entryCount) * kDirectoryEntrySize;
-  if (size == 0 || size > UINT32_MAX) return;
+  if (m_entryCount == 0 || m_entryCount > kMaxEntryCount) return;
+  const uint64_t size = static_cast<uint64_t>(m_entryCount) * kDirectoryEntrySize;
   auto unpacked = static_cast<uint32_t>(size);
   if (!m_stream->blockFits(m_directoryOffset, unpacked, m_directoryPackedSize)) return;
   std::unique_ptr<uint8_t[]> directory(new (std::nothrow) uint8_t[unpacked]());

@@ -1,12 +1,12 @@
 #include "archive/archive_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <map>
 #include <memory>
+
+#include "core/safe_file.h"
 
 namespace {
 
@@ -41,18 +41,15 @@ ArchiveFile* ArchiveFile::acquire(const char* folder, const char* fileName) {
       return file->second.get();
     }
   }
-  int handle = ::open((dir + fileName).c_str(), O_RDONLY | O_CLOEXEC);
+  uint64_t size = 0;
+  std::string reason;
+  const int handle = safe_file::openRegular((dir + fileName).c_str(), &size, &reason);
   if (handle < 0) return nullptr;
-  struct stat info;
-  if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(handle);
-    return nullptr;
-  }
   std::unique_ptr<ArchiveFile> file(new ArchiveFile());
   file->m_handle = handle;
   file->m_folder = dir;
   file->m_key = key;
-  file->m_size = static_cast<uint64_t>(info.st_size);
+  file->m_size = size;
   file->m_references = 1;
   ArchiveFile* result = file.get();
   folders[dir][key] = std::move(file);

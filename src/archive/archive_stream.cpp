@@ -1,14 +1,14 @@
 #include "archive/archive_stream.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "archive/unpack_block.h"
+#include "core/safe_file.h"
 
 ArchiveStream::~ArchiveStream() {
   if (m_handle >= 0) ::close(m_handle);
@@ -16,13 +16,9 @@ ArchiveStream::~ArchiveStream() {
 
 void ArchiveStream::openFile(const char* path) {
   m_isResource = 0;
-  m_handle = ::open(path, O_RDONLY | O_CLOEXEC);
-  struct stat info;
-  if (m_handle < 0 || ::fstat(m_handle, &info) != 0 || !S_ISREG(info.st_mode)) {
-    fail();
-    return;
-  }
-  m_fileSize = static_cast<uint64_t>(info.st_size);
+  std::string reason;
+  m_handle = safe_file::openRegular(path, &m_fileSize, &reason);
+  if (m_handle < 0) fail();
 }
 
 void ArchiveStream::openMemory(const uint8_t* memory, uint32_t size) {
@@ -75,6 +71,7 @@ bool ArchiveStream::blockFits(uint64_t offset, uint32_t unpackedSize, uint32_t p
     if (!m_isResource || offset < m_memorySize) fail();
     return false;
   }
+  if (unpackedSize > kMaxUnpackedBlock) return false;
   return packedSize == unpackedSize || unpackedSize <= packedSize * kMaxUnpackRatio;
 }
 

@@ -6,6 +6,10 @@
 // byte (the densest, a run of 258-byte matches with one-bit codes, gives about 2000); a block
 // that claims more is refused before anything is allocated for it.
 constexpr uint64_t kMaxUnpackRatio = 4096;
+// Whatever the ratio allows, no block unpacks to more than this: the largest thing an archive of
+// the game holds is a picture or a sound of a few megabytes, and a block of a few kilobytes must
+// not make the game claim gigabytes.
+constexpr uint64_t kMaxUnpackedBlock = 64ull * 1024 * 1024;
 
 // The byte source under a format A archive: an open file, or a block of memory that stays
 // valid for the stream's life (the program's built-in resources). A failed stream stays failed
@@ -26,8 +30,8 @@ class ArchiveStream {
   // unless the two sizes are equal; returns unpackedSize on success, else what was read or 0.
   uint32_t readBlock(uint64_t offset, void* dest, uint32_t unpackedSize, uint32_t packedSize);
   // Whether a block of these sizes at offset lies within the data and unpacks to no more than
-  // its packed bytes can describe; asked before the caller allocates room for it. A block that
-  // runs past the end fails the stream, as reading it would.
+  // its packed bytes can describe and kMaxUnpackedBlock; asked before the caller allocates room for it. A
+  // block that runs past the end fails the stream, as reading it would.
   bool blockFits(uint64_t offset, uint32_t unpackedSize, uint32_t packedSize);
 
   bool failed() const { return m_failed != 0; }

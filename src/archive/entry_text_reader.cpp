@@ -15,6 +15,7 @@ const char* EntryTextReader::nextLine(const char* entryName) {
     if (open.name == entryName) text = &open;
   }
   if (!text) {
+    if (m_archive->entrySize(entryName) > kMaxTextBytes) return nullptr;
     const uint8_t* data = m_archive->entryData(entryName, nullptr);
     if (!data) return nullptr;
     m_open.push_front(OpenText{entryName, data, m_archive->entrySize(entryName), 0, {}});

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/safe_file.h"
+
 namespace {
 
 void putU32(std::vector<uint8_t>& out, uint32_t v) {
@@ -91,31 +93,25 @@ void RecordsTable::Deserialise(const uint8_t* bytes, size_t size) {
 void RecordsTable::LoadRecords() {
   count = 0;
   records = {};
-  std::FILE* file = std::fopen(FilePath().c_str(), "rb");
-  if (!file) {
+  // A name that is not a regular file (a FIFO, a folder) counts as no table: opened without
+  // blocking, it is refused, and an empty table is written in its place.
+  safe_file::Reader file;
+  if (!file.open(FilePath().c_str())) {
     SaveRecords();
     return;
   }
-  std::vector<uint8_t> bytes(kFileBytes);
-  const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
-  Deserialise(bytes.data(), got);
+  // Nothing past the table's own bytes is read.
+  std::vector<uint8_t> bytes(std::min<uint64_t>(file.size(), kFileBytes));
+  if (!file.readAt(0, bytes.data(), bytes.size())) bytes.clear();
+  Deserialise(bytes.data(), bytes.size());
 }
 
 bool RecordsTable::SaveRecords() const {
-  // Written beside the table and renamed over it, so a failed write never leaves half a table.
+  // Written beside the table, flushed and renamed over it, so a failed write or a power loss
+  // never leaves half a table; a temporary left by a copy killed before its rename goes first.
   const std::string path = FilePath();
-  const std::string temporary = path + ".new";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return false;
   const std::vector<uint8_t> bytes = Serialise();
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  return safe_file::replaceWhole(path, bytes.data(), bytes.size(), path + ".new");
 }
 
 void RecordsTable::OfferRecord(GameShell& shell, GameWindow owner, uint32_t seconds, int32_t pieces) {

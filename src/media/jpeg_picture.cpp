@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "core/safe_file.h"
 #include "media/picture_limits.h"
 #include "media/picture_scaling.h"
 
@@ -16,6 +15,10 @@ namespace {
 
 // The decoder is handed the file in pieces of at most this many bytes.
 constexpr size_t kSourceChunk = 4096;
+// A JPEG of the largest picture decoded, at the finest quality and without subsampling, takes
+// well under two bytes a pixel; a larger file is not a picture this game can show, and is
+// refused before it is read (a device such as /dev/zero would otherwise be read without end).
+constexpr uint64_t kMaxFileBytes = 2 * kMaxPicturePixels;
 
 struct ErrorManager {
   jpeg_error_mgr standard;
@@ -101,10 +104,9 @@ void JpegPicture::clear() {
 bool JpegPicture::load(const char* path) {
   clear();
   m_path = path ? path : "";
-  std::ifstream in(m_path, std::ios::binary);
-  if (!in) return false;
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return decode(bytes.data(), bytes.size());
+  const safe_file::ReadResult file = safe_file::readWhole(m_path.c_str(), kMaxFileBytes);
+  if (!file.ok) return false;
+  return decode(file.bytes.data(), file.bytes.size());
 }
 
 bool JpegPicture::decode(const uint8_t* data, size_t size) {

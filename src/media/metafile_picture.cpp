@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <utility>
 
+#include "core/safe_file.h"
 #include "media/metafile_players.h"
 #include "media/picture_scaling.h"
 
@@ -19,6 +19,10 @@ constexpr size_t kStandardHeaderSize = 18;
 constexpr size_t kEmfHeaderRead = 100;
 // Larger renderings are refused, as a display refuses surfaces it cannot make.
 constexpr int64_t kMaxSide = 4096;
+// A metafile's records draw into a picture of at most kMaxSide squared; even one that carries
+// that whole picture as a 24-bit bitmap record holds under 64 MiB. Larger files (or endless ones
+// such as /dev/zero) are refused before they are read.
+constexpr uint64_t kMaxFileBytes = 64ull * 1024 * 1024;
 
 uint32_t readU32(const uint8_t* p) {
   uint32_t v;
@@ -36,10 +40,9 @@ uint16_t readU16(const uint8_t* p) {
 }
 
 std::vector<uint8_t> readWholeFile(const char* path, bool* ok) {
-  std::ifstream in(path ? path : "", std::ios::binary);
-  *ok = static_cast<bool>(in);
-  if (!*ok) return {};
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  safe_file::ReadResult file = safe_file::readWhole(path, kMaxFileBytes);
+  *ok = file.ok;
+  return std::move(file.bytes);
 }
 
 // The standard header of a Windows metafile: a memory or disk metafile of nine header words.

@@ -63,5 +63,6 @@ bool readSoundEntry(const uint8_t* data, size_t size, SoundEntry* out) {
   out->offset = u32(data + 18);
   out->size = u32(data + 22);
   out->packedSize = u32(data + 26);
-  return true;
+  // The sound buffer is made at this size before the samples are read.
+  return out->size <= kMaxSoundBytes;
 }

@@ -47,4 +47,7 @@ struct SoundEntry {
   uint32_t packedSize = 0;
 };
 constexpr size_t kSoundEntrySize = 30;
+// The game's sounds are effects and a scene's music of a few minutes; an entry that claims more
+// samples than three minutes of 48 kHz 16-bit stereo is refused before its buffer is made.
+constexpr uint32_t kMaxSoundBytes = 3 * 60 * 48000 * 4;
 bool readSoundEntry(const uint8_t* data, size_t size, SoundEntry* out);

@@ -1,14 +1,11 @@
 #include "saves/packed_file_stream.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 namespace {
@@ -23,17 +20,6 @@ uint32_t getU32(const uint8_t* in) {
          (static_cast<uint32_t>(in[2]) << 16) | (static_cast<uint32_t>(in[3]) << 24);
 }
 
-bool writeAll(int handle, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    ssize_t done = ::write(handle, data, size);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    data += done;
-    size -= static_cast<size_t>(done);
-  }
-  return true;
-}
-
 // Reads until size bytes arrived or the file ended; returns how many arrived.
 size_t readAll(int handle, uint8_t* data, size_t size) {
   size_t total = 0;
@@ -46,42 +32,26 @@ size_t readAll(int handle, uint8_t* data, size_t size) {
   return total;
 }
 
-// A new file gets read and write permission for everyone the umask allows, as the target
-// would have had if it were created directly; a file being replaced keeps its own mode.
-mode_t modeForTarget(const std::string& path) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 }  // namespace
 
 PackedFileStream::PackedFileStream(const std::string& path, bool writing)
     : m_path(path), m_buffer(new uint8_t[kBlockSize]()), m_writing(writing) {
   if (writing) {
-    // Saving over a link replaces the file it points to, not the link.
-    std::error_code error;
-    if (std::filesystem::is_symlink(path, error)) {
-      std::filesystem::path target = std::filesystem::canonical(path, error);
-      if (!error) m_path = target.string();
-    }
-    std::vector<char> name(m_path.begin(), m_path.end());
-    const char suffix[] = ".saving-XXXXXX";
-    name.insert(name.end(), suffix, suffix + sizeof suffix);
-    m_handle = ::mkstemp(name.data());
-    if (m_handle >= 0) {
-      m_temporaryPath = name.data();
-      if (::fchmod(m_handle, modeForTarget(m_path)) != 0) failFromSystem();
+    // The blocks go to a temporary beside the name, renamed over the name itself on close: a
+    // link at the name is replaced, never the file it points to. Temporaries of this name left
+    // by a game killed while saving are removed first.
+    errno = 0;
+    if (!m_replacement.begin(m_path)) {
+      m_openFailed = true;
+      failFromSystem();
     }
   } else {
-    m_handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    uint64_t size = 0;
+    std::string reason;
+    m_handle = safe_file::openRegular(path.c_str(), &size, &reason);
+    if (m_handle < 0) m_openFailed = true;
   }
-  if (m_handle < 0) {
-    m_openFailed = true;
-    failFromSystem();
-  }
+  if (m_openFailed) m_failed = true;
 }
 
 void PackedFileStream::failFromSystem() {
@@ -145,7 +115,7 @@ bool PackedFileStream::flushBlock() {
   putU32(header, m_rawLength);
   putU32(header + 4, m_storedLength);
   errno = 0;
-  if (!writeAll(m_handle, header, kHeaderSize) || !writeAll(m_handle, payload, m_storedLength)) {
+  if (!m_replacement.write(header, kHeaderSize) || !m_replacement.write(payload, m_storedLength)) {
     failFromSystem();
     return false;
   }
@@ -192,15 +162,14 @@ bool PackedFileStream::close() {
   if (m_openFailed) return false;
   if (m_writing) {
     if (!m_failed && m_writePos != 0) flushBlock();
-    // The data must be on the disk before the name points at it, or a crash could leave an
-    // empty puzzle where the old one was.
-    if (!m_failed && ::fsync(m_handle) != 0) failFromSystem();
-  }
-  if (::close(m_handle) != 0 && m_writing) failFromSystem();
-  m_handle = -1;
-  if (m_writing) {
-    if (!m_failed && std::rename(m_temporaryPath.c_str(), m_path.c_str()) != 0) failFromSystem();
-    if (m_failed) ::unlink(m_temporaryPath.c_str());
+    // Flushed to the disk before the name points at it, or a crash could leave an empty puzzle
+    // where the old one was; a failed stream's temporary is deleted.
+    errno = 0;
+    if (!m_failed && !m_replacement.commit()) failFromSystem();
+    m_replacement.abandon();
+  } else {
+    ::close(m_handle);
+    m_handle = -1;
   }
   m_buffer.reset();
   m_scratch.reset();

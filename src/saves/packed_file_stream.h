@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/safe_file.h"
 #include "puzzle/byte_sink.h"
 #include "saves/byte_source.h"
 
@@ -15,6 +16,8 @@
 // A writing stream never touches the named file until the last block is safely on disk: it
 // writes a temporary file beside it and renames that over the target on close, so a failed save
 // leaves an older puzzle of that name as it was. A failed stream deletes its temporary file.
+// A link at the name is replaced by the saved file, not written through; a reading stream opens
+// only a regular file, without blocking.
 class PackedFileStream : public ByteSink, public ByteSource {
  public:
   static constexpr uint32_t kBlockSize = 0x10000;
@@ -47,12 +50,12 @@ class PackedFileStream : public ByteSink, public ByteSource {
   void failFromSystem();
 
   std::string m_path;
-  std::string m_temporaryPath;  // writing only: the file the blocks go to until close
+  safe_file::Replacement m_replacement;  // writing only: the file the blocks go to until close
   std::unique_ptr<uint8_t[]> m_buffer;
   std::unique_ptr<uint8_t[]> m_scratch;
   uint32_t m_writePos = 0;
   uint32_t m_readPos = kBlockSize;
-  int m_handle = -1;
+  int m_handle = -1;  // reading only
   bool m_openFailed = false;
   uint32_t m_rawLength = 0;
   uint32_t m_storedLength = 0;

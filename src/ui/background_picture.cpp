@@ -1,11 +1,11 @@
 #include "ui/background_picture.h"
 
 #include <array>
-#include <cstdio>
 #include <memory>
 #include <new>
 
 #include "archive/little_endian.h"
+#include "core/safe_file.h"
 #include "platform/display.h"
 
 namespace {
@@ -13,10 +13,6 @@ namespace {
 constexpr size_t kFileHeaderSize = 14;
 constexpr size_t kInfoHeaderSize = 40;
 constexpr uint32_t kFileHeaderOffsetBits = 10;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 constexpr Pixel16 pixelFromBgr(const uint8_t* bgr) {
   return static_cast<Pixel16>(((bgr[2] & 0xF8) << 8) | ((bgr[1] & 0xFC) << 3) | (bgr[0] >> 3));
@@ -35,16 +31,10 @@ void BackgroundPicture::unload() {
 bool BackgroundPicture::load(const std::string& path) {
   m_path = path.substr(0, kPathCapacity - 1);
   unload();
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(m_path.c_str(), "rb"));
-  if (!file) return false;
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) return false;
-  const long end = std::ftell(file.get());
-  if (end < 0) return false;
-  std::FILE* f = file.get();
-  return loadFrom(static_cast<uint64_t>(end), [f](uint64_t offset, void* destination, size_t count) {
-    if (offset > static_cast<uint64_t>(INT64_MAX)) return false;
-    if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) return false;
-    return std::fread(destination, 1, count, f) == count;
+  safe_file::Reader file;
+  if (!file.open(m_path.c_str())) return false;
+  return loadFrom(file.size(), [&file](uint64_t offset, void* destination, size_t count) {
+    return file.readAt(offset, destination, count);
   });
 }
 
@@ -65,6 +55,7 @@ bool BackgroundPicture::loadFrom(uint64_t size, const ReadAt& read) {
     return false;
   }
   const int32_t height = storedHeight < 0 ? -storedHeight : storedHeight;
+  if (uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(height) > kMaxPixels) return false;
 
   uint32_t paletteEntries = 0;
   uint64_t rowBytes = 0;

@@ -19,13 +19,18 @@ class BackgroundPicture {
   static constexpr size_t kPathCapacity = 260;
   // Larger sides are refused: no bitmap file of the kind the game reads is that big.
   static constexpr int32_t kMaxSide = 32767;
+  // The bitmap is kept whole at 16 bits a pixel beside the board it fills; more pixels than an
+  // 8192 x 4096 photograph (64 MiB kept) are refused before anything is made for them, since a
+  // sparse file of a few bytes on disk can claim a 1-bit bitmap of 32767 x 32767 (2 GiB kept).
+  static constexpr uint64_t kMaxPixels = uint64_t{8192} * 4096;
 
   // Reads count bytes at offset; false when the source does not hold them all.
   using ReadAt = std::function<bool(uint64_t offset, void* destination, size_t count)>;
 
   // Remembers the path, drops the previous bitmap and loads the file; false (and nothing
   // loaded) for a missing file, another header size, compression, another depth, sizes that do
-  // not fit the file or a short read.
+  // not fit the file, more than kMaxPixels, or a short read. Only a regular file is
+  // read, opened without blocking.
   bool load(const std::string& path);
   // The same from any bytes: size is the source's length, read gets them.
   bool loadFrom(uint64_t size, const ReadAt& read);

@@ -1,10 +1,9 @@
 #include "ui/settings_file.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "archive/little_endian.h"
+#include "core/safe_file.h"
 #include "ui/background_picture.h"
 #include "ui/toolbar.h"
 
@@ -64,30 +63,24 @@ bool saveSettings(const Look& look) {
   record.path = look.background.path();
   record.buttonsColour = look.toolbar.buttonsColour();
   const std::vector<uint8_t> bytes = record.serialise();
-  QSaveFile file(QString::fromLocal8Bit(settingsPath(look.programFolder).c_str()));
-  // Unbuffered, so that a short write on a full disk is seen here: a buffered one is flushed at
-  // commit, which then takes the cut file for a whole one.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
-  if (file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
-      static_cast<qint64>(bytes.size())) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  // Written beside the file, flushed and renamed over the name: a link placed at the name is
+  // replaced, never written through, and a full disk leaves the old file as it was.
+  return safe_file::replaceWhole(settingsPath(look.programFolder), bytes.data(), bytes.size());
 }
 
 void loadSettings(Look& look) {
-  QFile file(QString::fromLocal8Bit(settingsPath(look.programFolder).c_str()));
-  if (!file.open(QIODevice::ReadOnly)) {
+  // Opened without blocking: a FIFO or a folder at the name is no settings file.
+  safe_file::Reader file;
+  if (!file.open(settingsPath(look.programFolder).c_str())) {
     saveSettings(look);
     return;
   }
   // Nothing past the longest record is read.
-  const QByteArray bytes = file.read(kFixedBytes + SettingsRecord::kMaxPathBytes);
+  std::vector<uint8_t> bytes(std::min<uint64_t>(file.size(), kFixedBytes + SettingsRecord::kMaxPathBytes));
+  if (!file.readAt(0, bytes.data(), bytes.size())) bytes.clear();
   file.close();
   SettingsRecord record;
-  if (!record.deserialise(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                          static_cast<size_t>(bytes.size()))) {
+  if (!record.deserialise(bytes.data(), bytes.size())) {
     saveSettings(look);
     return;
   }

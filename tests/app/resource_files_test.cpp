@@ -144,6 +144,38 @@ TEST_P(Fixture, MissingFolderNamesTheMediaFile) {
   EXPECT_EQ(boxes[0], "error: " + folder.string() + "/no-such-folder/~~tmp~pzk.avi not writeble");
 }
 
+// Links planted at the names the game extracts to point at a file of the player's: extraction
+// replaces the links with its files and the file they pointed to stays as it was.
+TEST_P(Fixture, LinksAtTheNamesAreReplacedNotWrittenThrough) {
+  resources["JIGSAW175"] = package("clip.avi", "12345", "BM");
+  const fs::path precious = folder / "precious";
+  std::ofstream(precious) << "keep";
+  const char* names[] = {"~~tmp~pzk.avi", "~~~tmp_bmp.bmp", "Vorel! Viduvu.html", "kx73.but"};
+  for (const char* name : names)
+    fs::create_symlink(precious, folder / name);
+  ResourceFiles files;
+  ASSERT_EQ(extract(files), 1);
+  for (const char* name : names)
+    EXPECT_FALSE(fs::is_symlink(folder / name)) << name;
+  EXPECT_EQ(readFile(folder / "~~tmp~pzk.avi"), "12345");
+  EXPECT_EQ(readFile(folder / "kx73.but"), "skin");
+  EXPECT_EQ(readFile(precious), "keep");
+}
+
+// With no folder of its own the game writes nothing into the current folder: start-up fails
+// with the message for a folder it cannot write.
+TEST_P(Fixture, NoFolderWritesNothingAndNamesTheMediaFile) {
+  resources["JIGSAW175"] = package("clip.avi", "12345", "");
+  const fs::path before = fs::current_path();
+  fs::current_path(folder);
+  ResourceFiles files;
+  EXPECT_EQ(extract(files, ""), 0);
+  fs::current_path(before);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "error: ~~tmp~pzk.avi not writeble");
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
 INSTANTIATE_TEST_SUITE_P(Writing, Fixture, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& param) {
                            return param.param ? "Ahead" : "Direct";
@@ -172,6 +204,27 @@ TEST_F(AheadWork, UnclaimedWorkIsFinishedAndItsFilesDeleted) {
               1);
   }
   EXPECT_FALSE(fs::exists(folder / "~~tmp~pzk.avi"));
+}
+
+// Two copies of the game started from the same folder: the one closed first leaves the files
+// the other is still playing, and the last one deletes them. A copy that opened the media
+// before the second extraction still reads its own file whole.
+TEST_F(AheadWork, TwoCopiesInOneFolderLeaveEachOthersFiles) {
+  resources["JIGSAW175"] = package("clip.avi", "12345", "");
+  const std::string into = folder.string() + "/";
+  auto quiet = [](const std::string&, const std::string&) {};
+  auto first = std::make_unique<ResourceFiles>();
+  ASSERT_EQ(first->Extract(into, lookup(), quiet), 1);
+  std::ifstream playing(folder / "~~tmp~pzk.avi", std::ios::binary);
+  {
+    ResourceFiles second;
+    ASSERT_EQ(second.Extract(into, lookup(), quiet), 1);
+    first.reset();
+    EXPECT_EQ(readFile(folder / "~~tmp~pzk.avi"), "12345");
+    EXPECT_EQ(readFile(folder / "kx73.but"), "skin");
+  }
+  EXPECT_TRUE(fs::is_empty(folder));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(playing), std::istreambuf_iterator<char>()), "12345");
 }
 
 }  // namespace

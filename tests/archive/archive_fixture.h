@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -68,6 +69,43 @@ inline void writeFile(const std::string& path, const std::vector<uint8_t>& bytes
 inline std::vector<uint8_t> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A format A archive whose entries are given as the bytes to store and the unpacked size the
+// directory claims, for blocks no packer would write.
+struct RawEntry {
+  std::string name;
+  uint32_t tag;
+  std::vector<uint8_t> stored;
+  uint32_t unpackedSize;
+};
+
+inline std::vector<uint8_t> rawArchive(const std::vector<RawEntry>& entries) {
+  std::vector<uint8_t> directory;
+  std::vector<uint8_t> data;
+  for (const RawEntry& e : entries) {
+    uint8_t entry[40] = {};
+    std::memcpy(entry, "0lgO", 4);
+    writeU32(entry + 4, 32);
+    writeU32(entry + 8, static_cast<uint32_t>(data.size()));
+    writeU32(entry + 12, e.tag);
+    writeU32(entry + 16, e.unpackedSize);
+    putName(entry + 20, e.name);
+    writeU32(entry + 36, static_cast<uint32_t>(e.stored.size()));
+    directory.insert(directory.end(), entry, entry + 40);
+    data.insert(data.end(), e.stored.begin(), e.stored.end());
+  }
+  std::vector<uint8_t> out(40, 0);
+  std::memcpy(out.data(), "0cra", 4);
+  writeU32(out.data() + 4, 32);
+  putName(out.data() + 8, "raw.kvf");
+  writeU32(out.data() + 24, 40);
+  writeU32(out.data() + 28, static_cast<uint32_t>(entries.size()));
+  writeU32(out.data() + 32, static_cast<uint32_t>(directory.size()));
+  writeU32(out.data() + 36, static_cast<uint32_t>(40 + directory.size()));
+  out.insert(out.end(), directory.begin(), directory.end());
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
 }
 
 // Deterministic noise that no packer can shrink.

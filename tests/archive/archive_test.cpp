@@ -12,43 +12,8 @@
 namespace {
 
 using fixture::bytesOf;
-
-// A format A archive whose entries are given as the bytes to store and the unpacked size the
-// directory claims, for blocks no packer would write.
-struct RawEntry {
-  std::string name;
-  uint32_t tag;
-  std::vector<uint8_t> stored;
-  uint32_t unpackedSize;
-};
-
-std::vector<uint8_t> rawArchive(const std::vector<RawEntry>& entries) {
-  std::vector<uint8_t> directory;
-  std::vector<uint8_t> data;
-  for (const RawEntry& e : entries) {
-    uint8_t entry[40] = {};
-    std::memcpy(entry, "0lgO", 4);
-    writeU32(entry + 4, 32);
-    writeU32(entry + 8, static_cast<uint32_t>(data.size()));
-    writeU32(entry + 12, e.tag);
-    writeU32(entry + 16, e.unpackedSize);
-    putName(entry + 20, e.name);
-    writeU32(entry + 36, static_cast<uint32_t>(e.stored.size()));
-    directory.insert(directory.end(), entry, entry + 40);
-    data.insert(data.end(), e.stored.begin(), e.stored.end());
-  }
-  std::vector<uint8_t> out(40, 0);
-  std::memcpy(out.data(), "0cra", 4);
-  writeU32(out.data() + 4, 32);
-  putName(out.data() + 8, "raw.kvf");
-  writeU32(out.data() + 24, 40);
-  writeU32(out.data() + 28, static_cast<uint32_t>(entries.size()));
-  writeU32(out.data() + 32, static_cast<uint32_t>(directory.size()));
-  writeU32(out.data() + 36, static_cast<uint32_t>(40 + directory.size()));
-  out.insert(out.end(), directory.begin(), directory.end());
-  out.insert(out.end(), data.begin(), data.end());
-  return out;
-}
+using fixture::rawArchive;
+using fixture::RawEntry;
 
 struct Sample {
   std::vector<uint8_t> text = bytesOf(std::string(3000, 't') + "the end");
@@ -203,6 +168,34 @@ TEST(Archive, DamagedArchivesFindNothing) {
   Archive missing("/nonexistent/archive.kvf", 0);
   EXPECT_FALSE(missing.hasDirectory());
   EXPECT_EQ(missing.entryData("make", nullptr), nullptr);
+}
+
+// Counts and sizes that a small file can claim within the unpacker's ratio, but that no archive of
+// the game holds: refused before room is made for them, where each would take gigabytes.
+TEST(Archive, AmplifiedClaimsAreRefusedBeforeAnythingIsMade) {
+  // A directory of 0x06666666 entries (4 GiB) packed into 1.1 MB, within 4096:1.
+  std::vector<uint8_t> directory = rawArchive({{"fine", storedTag("raw0"), bytesOf("fine"), 4}});
+  directory.resize(40 + 1100000, 0);
+  writeU32(directory.data() + 28, 0x06666666);
+  writeU32(directory.data() + 32, 1100000);
+  Archive huge(directory.data(), static_cast<uint32_t>(directory.size()));
+  EXPECT_FALSE(huge.hasDirectory());
+
+  // Entries claiming 4 GiB from 1.1 MB of packed bytes, and just over the block limit.
+  const std::vector<uint8_t> packed(1100000, 0);
+  std::vector<uint8_t> entries = rawArchive(
+      {{"big.scn", storedTag("raw0"), packed, 0xFFFFF000u},
+       {"over", storedTag("raw0"), packed, static_cast<uint32_t>(kMaxUnpackedBlock + 1)},
+       {"long.scn", storedTag("raw0"), std::vector<uint8_t>(kMaxTextBytes + 1, 'x'), kMaxTextBytes + 1},
+       {"short.scn", storedTag("raw0"), bytesOf("line"), 4}});
+  Archive archive(entries.data(), static_cast<uint32_t>(entries.size()));
+  ASSERT_TRUE(archive.hasDirectory());
+  EXPECT_EQ(archive.entryData("big.scn", nullptr), nullptr);
+  EXPECT_EQ(archive.entryData("over", nullptr), nullptr);
+  EntryTextReader reader(&archive);
+  EXPECT_EQ(reader.nextLine("big.scn"), nullptr);
+  EXPECT_EQ(reader.nextLine("long.scn"), nullptr);
+  EXPECT_STREQ(reader.nextLine("short.scn"), "line");
 }
 
 TEST(Archive, ReadingPastTheEndOfMemoryFailsTheStream) {

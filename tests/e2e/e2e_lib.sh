@@ -9,14 +9,15 @@ e2e_fail() {
   exit 1
 }
 
-# Starts Xvfb on a free display number and openbox on it; exports DISPLAY and E2E_TMP.
+# Starts Xvfb on a free display number and openbox on it; exports DISPLAY and E2E_TMP. The
+# screen is 1280 x 1024 unless E2E_SCREEN gives another (such as 640x480x24).
 e2e_start_display() {
   E2E_TMP=$(mktemp -d /tmp/vv-e2e.XXXXXX)
   export E2E_TMP
   local n
   for n in $(seq 91 140); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+      Xvfb ":$n" -screen 0 "${E2E_SCREEN:-1280x1024x24}" -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
       E2E_XVFB=$!
       local i
       for i in $(seq 1 50); do

@@ -1,5 +1,6 @@
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -179,6 +180,43 @@ TEST_F(RecordsTest, AFullDiskLeavesTheStoredTableAsItWas) {
   EXPECT_EQ(fileBytes(), before);
   for (const auto& entry : std::filesystem::directory_iterator(game->programDirectory))
     EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
+}
+
+// A link planted at the table's name or at its temporary's points at a file of the player's;
+// writing the table replaces the names and leaves that file as it was. A temporary left by a
+// copy killed before its rename is gone after the next write.
+TEST_F(RecordsTest, WritingTheTableNeverWritesThroughALink) {
+  namespace fs = std::filesystem;
+  const std::string precious = game->programDirectory + "precious";
+  std::ofstream(precious) << "keep";
+  const std::string temporary = table().FilePath() + ".new";
+  for (const std::string& name : {table().FilePath(), temporary}) {
+    fs::remove(name);
+    fs::create_symlink(precious, name);
+    table().OfferRecord(shell, GameWindow::kMain, 60, 6);
+    EXPECT_FALSE(fs::is_symlink(table().FilePath())) << name;
+    EXPECT_EQ(fileBytes().size(), 3124u) << name;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temporary))) << name;
+  }
+  std::ifstream in(precious);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "keep");
+}
+
+// A FIFO or a folder at the table's name is no table: the load neither blocks nor reads it.
+TEST_F(RecordsTest, ATableThatIsNotAFileLoadsEmptyAtOnce) {
+  fillTable();
+  ASSERT_EQ(mkfifo(table().FilePath().c_str(), 0600), 0);
+  table().LoadRecords();
+  EXPECT_EQ(table().count, 0);
+  // The empty table it wrote took the FIFO's place.
+  EXPECT_EQ(fileBytes().size(), 3124u);
+
+  std::filesystem::remove(table().FilePath());
+  std::filesystem::create_directory(table().FilePath());
+  fillTable();
+  table().LoadRecords();
+  EXPECT_EQ(table().count, 0);
+  EXPECT_TRUE(std::filesystem::is_directory(table().FilePath()));
 }
 
 }  // namespace

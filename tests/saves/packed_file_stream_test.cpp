@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -216,16 +218,48 @@ TEST(PackedFileStream, ReplacingKeepsOnlyTheNewFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
-TEST(PackedFileStream, SavingOverALinkReplacesItsTarget) {
+// A link at the save's name may point anywhere, planted by someone else: saving replaces the
+// link with the puzzle and leaves the file it pointed to as it was.
+TEST(PackedFileStream, SavingOverALinkReplacesTheLinkNotItsTarget) {
   TempDir dir;
   ASSERT_TRUE(writeFile(dir.file("real.pzk"), pattern(10)));
+  const std::vector<uint8_t> real = readBytes(dir.file("real.pzk"));
   std::filesystem::create_symlink(dir.file("real.pzk"), dir.file("link.pzk"));
   ASSERT_TRUE(writeFile(dir.file("link.pzk"), noise(10, 2)));
-  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.pzk")));
-  PackedFileStream in(dir.file("real.pzk"), false);
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.file("link.pzk")));
+  EXPECT_EQ(readBytes(dir.file("real.pzk")), real);
+  PackedFileStream in(dir.file("link.pzk"), false);
   std::vector<uint8_t> back(10);
   ASSERT_TRUE(in.read(back.data(), back.size()));
   EXPECT_EQ(back, noise(10, 2));
+}
+
+// A game killed while saving leaves its temporary; the next save of that name removes it, and
+// nothing that only looks like one.
+TEST(PackedFileStream, SavingRemovesTheTemporariesOfAKilledSave) {
+  TempDir dir;
+  writeBytes(dir.file("p.pzk.saving-k1Ll3d"), {1, 2, 3});
+  writeBytes(dir.file("p.pzk.saving-mine"), {1});
+  writeBytes(dir.file("q.pzk.saving-k1Ll3d"), {1});
+  ASSERT_TRUE(writeFile(dir.file("p.pzk"), noise(10, 3)));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"p.pzk", "p.pzk.saving-mine", "q.pzk.saving-k1Ll3d"}));
+}
+
+// A FIFO or a folder named like a saved puzzle is refused at open, without waiting for a writer.
+TEST(PackedFileStream, ReadingRefusesWhatIsNotAFile) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.file("fifo.pzk").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.file("folder.pzk"));
+  for (const char* name : {"fifo.pzk", "folder.pzk"}) {
+    PackedFileStream in(dir.file(name), false);
+    uint8_t byte;
+    EXPECT_TRUE(in.failed()) << name;
+    EXPECT_FALSE(in.read(&byte, 1)) << name;
+  }
 }
 
 TEST(PackedFileStream, FailedStreamLeavesTheOldFileAsItWas) {

@@ -1,6 +1,8 @@
 #include "ui/background_picture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QImage>
@@ -175,6 +177,36 @@ TEST_F(BitmapTest, MalformedBitmapsAreRefusedAndDropThePreviousOne) {
   }
   BackgroundPicture missing;
   EXPECT_FALSE(missing.load(m_dir.filePath("none.bmp").toStdString()));
+}
+
+// Names in the settings file that are not bitmaps the game can hold: each is refused at once,
+// without blocking on a FIFO or making room for a sparse file's claimed pixels.
+TEST_F(BitmapTest, HostileFilesAreRefusedAtOnce) {
+  BmpLayout sparse;
+  sparse.width = BackgroundPicture::kMaxSide;
+  sparse.height = BackgroundPicture::kMaxSide;
+  sparse.bits = 1;
+  sparse.palette = {0, 0xFFFFFF};
+  const std::string sparsePath = write("sparse.bmp", makeBmp(sparse));
+  const uint64_t rows = uint64_t{(BackgroundPicture::kMaxSide + 31) / 32 * 4} * BackgroundPicture::kMaxSide;
+  ASSERT_EQ(truncate(sparsePath.c_str(), static_cast<off_t>(62 + rows)), 0);
+  // Just within the pixel limit the same sparse kind of file still loads.
+  BmpLayout wide = sparse;
+  wide.width = 8192;
+  wide.height = 4096;
+  const std::string widePath = write("wide.bmp", makeBmp(wide));
+  ASSERT_EQ(truncate(widePath.c_str(), static_cast<off_t>(62 + 8192 / 8 * 4096)), 0);
+  const std::string fifo = m_dir.filePath("fifo.bmp").toStdString();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = m_dir.filePath("folder.bmp").toStdString();
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  for (const std::string& path : {sparsePath, fifo, folder, std::string("/dev/zero")}) {
+    BackgroundPicture picture;
+    EXPECT_FALSE(picture.load(path)) << path;
+    EXPECT_EQ(picture.loadedImage(), nullptr) << path;
+  }
+  BackgroundPicture picture;
+  EXPECT_TRUE(picture.load(widePath));
 }
 
 TEST_F(BitmapTest, BackgroundIsStretchedTiledOrSolid) {

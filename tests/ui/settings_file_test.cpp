@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -198,6 +199,31 @@ TEST_F(SettingsTest, AFullDiskLeavesTheSavedFileAsItWas) {
   EXPECT_EQ(readAll(file()), before);
   EXPECT_EQ(QDir(m_dir.path()).entryList({"jigsaw.entry*"}, QDir::Files | QDir::Hidden),
             QStringList{"jigsaw.entry"});
+}
+
+// A FIFO at the settings' name is no settings file: the load neither blocks nor reads it, and
+// the values in effect replace it. A link placed at the name is replaced, never written through.
+TEST_F(SettingsTest, AFifoOrALinkAtTheNameIsReplacedNotUsed) {
+  ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);
+  m_colour = 0x1234;
+  loadSettings(m_look);
+  EXPECT_EQ(m_colour, 0x1234u);
+  const std::vector<uint8_t> written = readAll(file());
+  ASSERT_GE(written.size(), 4u);
+  EXPECT_EQ(written[0] | written[1] << 8, 0x1234);
+
+  const std::string precious = folderOf(m_dir) + "precious";
+  QFile::remove(QString::fromStdString(file()));
+  ASSERT_TRUE(QFile::link(QString::fromStdString(precious), QString::fromStdString(file())));
+  {
+    QFile target(QString::fromStdString(precious));
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write("keep");
+  }
+  ASSERT_TRUE(saveSettings(m_look));
+  EXPECT_FALSE(QFileInfo(QString::fromStdString(file())).isSymLink());
+  EXPECT_EQ(readAll(file()), written);
+  EXPECT_EQ(readAll(precious), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
 }
 
 }  // namespace
