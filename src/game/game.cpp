@@ -424,8 +424,9 @@ void Game::setJoinInProgress(bool on) {
 }
 
 void Game::SetEightButtons(bool enabled) {
+  // New Puzzle replaces the puzzle as Restore does, and goes with it.
   for (int id : {kRestoreButton, kSaveButton, kCompassButton, kJoinButton, kGrowPictureButton,
-                 kShrinkPictureButton, kGrowBoardButton, kShrinkBoardButton}) {
+                 kShrinkPictureButton, kGrowBoardButton, kShrinkBoardButton, kNewPuzzleButton}) {
     m_shell.EnableButton(id, enabled);
   }
 }

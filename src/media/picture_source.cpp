@@ -70,8 +70,9 @@ bool PictureSource::open(const char* fileName, uint32_t initialMute) {
   m_fileName[sizeof m_fileName - 1] = 0;
   m_initialMute = initialMute;
   m_playing = m_host && m_host->animationOn() ? 1 : 0;
-  if (!*name) return false;
-  if (!openKind(name)) {
+  m_lastError.clear();
+  if (!*name || !openKind(name)) {
+    m_lastError = "not a picture or video the game can cut";
     close();
     m_naturalWidth = 0;
     m_naturalHeight = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "puzzle/pixel_buffer.h"
 
@@ -41,6 +42,8 @@ class PictureSource {
   const char* fileName() const { return m_fileName; }
   uint32_t kind() const { return m_kind; }
   bool isOpen() const { return m_hasKindObject; }
+  // Why the last open failed, for a message to the player; empty after a successful open.
+  const std::string& lastError() const { return m_lastError; }
   bool playing() const { return m_playing != 0; }
 
   // The kind objects, for the game's and the tests' eyes; null unless that kind is open.
@@ -67,4 +70,5 @@ class PictureSource {
   std::unique_ptr<JpegPicture> m_jpeg;
   std::unique_ptr<MetafilePicture> m_metafile;
   uint32_t m_kind = 0;
+  std::string m_lastError;
 };
