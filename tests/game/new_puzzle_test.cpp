@@ -62,6 +62,16 @@ TEST_F(NewPuzzleTest, StartFromPictureReplacesAPuzzleInPlayByAFreshCut) {
   EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 20);
   tick();
   EXPECT_EQ(opened->draws, 1);
+
+  // With the sound switched off, the next picture starts silent.
+  game->SoundOff();
+  auto quiet = std::make_unique<FakePicture>();
+  FakePicture* second = quiet.get();
+  ASSERT_TRUE(game->StartFromPicture(std::move(quiet), 3, 3, true, false));
+  EXPECT_EQ(second->codes, (std::vector<uint32_t>{kPlayOn, kSoundOff}));
+  EXPECT_EQ(game->clockShown, 0);
+  EXPECT_TRUE(shell.buttonEnabled[kCompassButton]);
+  EXPECT_EQ(game->groupCount, 9);
 }
 
 TEST_F(NewPuzzleTest, StartFromPictureRefusesAGridItCannotCutAndKeepsThePuzzle) {
