@@ -248,9 +248,11 @@ intptr_t Application::WindowProcedure(MessageWidget& window, const Message& mess
       if (main) OpenFile(QFile::encodeName(m_mainWindow->takeDroppedFile()).toStdString());
       return 0;
     case kMsgKeyDown:
-      // A held key opens the dialog once.
-      if (message.first == 'N' && (message.second & kKeyWasDown) == 0) {
-        NewPuzzle({});
+      if (message.first == 'N') {
+        // A held key opens the dialog once; like the game's own keys, N waits while groups are
+        // selected, a rubber band is drawn or a group is carried.
+        const bool busy = m_game.rubberBand || m_game.selectionCount > 0 || m_game.dragging;
+        if ((message.second & kKeyWasDown) == 0 && !busy) NewPuzzle({});
         return 0;
       }
       m_game.HandleMessage(message.kind, message.first, message.second);

@@ -71,7 +71,13 @@ e2e_wait_for 20 "the saved puzzle" test -s "$E2E_GAME_DIR/own.pzk"
 e2e_wait_for 10 "the save chooser to close" tb_window_gone '^Save As$'
 e2e_activate "$win"
 
-# The 18th button, after Top 10, opens the dialog; Cancel leaves the puzzle as it is.
+# The 18th button, after Top 10, has its tooltip and opens the dialog; Cancel leaves the
+# puzzle as it is. The clip is stopped meanwhile, so that the board stands still.
+tb_tooltip_check 16 "New puzzle from your picture" centre
+key p
+tb_park
+tb_settle
+tb_shot before_cancel
 tb_click 16
 dialog=$(e2e_wait_window '^New Puzzle$')
 e2e_activate "$dialog"
@@ -86,6 +92,10 @@ xdotool key Escape
 e2e_wait_for 10 "the dialog to close" tb_window_gone '^New Puzzle$'
 e2e_activate "$win"
 tb_park
+tb_settle
+tb_shot after_cancel
+probe same "$shots/before_cancel.png" "$shots/after_cancel.png" $(tb_board) 200 || e2e_fail "Cancel changed the board"
+key p
 
 # The automatic assembly finishes it: the name, then the Top 10.
 key a
