@@ -13,10 +13,13 @@
 
 #include "app/app_picture.h"
 #include "app/command_line.h"
+#include "app/new_puzzle_choices.h"
+#include "app/new_puzzle_dialog.h"
 #include "app/program_directory.h"
 #include "app/program_resources.h"
 #include "app/restore_start_folder.h"
 #include "app/window_placement.h"
+#include "game/piece_grid.h"
 #include "game/play_flags.h"
 #include "platform/main_window.h"
 #include "platform/message_widget.h"
@@ -160,6 +163,40 @@ void Application::OpenFile(const std::string& path) {
     if (m_savedPuzzles) m_savedPuzzles->restorePuzzle(path);
     return;
   }
+  NewPuzzle(path);
+}
+
+void Application::NewPuzzle(const std::string& path) {
+  if (m_shutDown || playFlags.autoAssembling) return;
+  const std::string folder = m_game.programDirectory;
+  const PictureSize board{boardGeometry.boardWidth, boardGeometry.boardHeight};
+  std::string chosen;
+  PieceGrid grid;
+  NewPuzzleChoices choices;
+  {
+    // The dialog and its preview are gone before the game opens the picture for itself.
+    NewPuzzleDialog dialog(loadNewPuzzleChoices(folder), board, m_playArea);
+    if (!path.empty() && !dialog.choose(path)) return;
+    const bool started = dialog.exec() == QDialog::Accepted && !dialog.path().empty();
+    choices = dialog.choices();
+    saveNewPuzzleChoices(folder, choices);
+    if (!started) return;
+    chosen = dialog.path();
+    grid = dialog.grid();
+  }
+  std::unique_ptr<GamePicture> picture = m_shell.CreatePicture();
+  // The file can have changed or gone while the dialog was open.
+  if (!picture || !picture->open(chosen, m_game.sourceParam)) {
+    const auto* opened = dynamic_cast<const AppPicture*>(picture.get());
+    const std::string why = opened && !opened->source().lastError().empty()
+                                ? opened->source().lastError()
+                                : "not a picture or video the game can cut";
+    Shell::messageBox(m_playArea,
+                      QFile::decodeName(chosen.c_str()) + QStringLiteral(": ") + QString::fromStdString(why),
+                      QStringLiteral("Vorel! Viduvu"));
+    return;
+  }
+  m_game.StartFromPicture(std::move(picture), grid.columns, grid.rows, choices.rotation, choices.clock);
 }
 
 void Application::StoreCursor(MessageWidget&, const Message& message) {
@@ -223,6 +260,13 @@ intptr_t Application::WindowProcedure(MessageWidget& window, const Message& mess
       if (main) OpenFile(QFile::encodeName(m_mainWindow->takeDroppedFile()).toStdString());
       return 0;
     case kMsgKeyDown:
+      if (message.first == 'N') {
+        // A held key opens the dialog once; like the game's own keys, N waits while groups are
+        // selected, a rubber band is drawn or a group is carried.
+        const bool busy = m_game.rubberBand || m_game.selectionCount > 0 || m_game.dragging;
+        if ((message.second & kKeyWasDown) == 0 && !busy) NewPuzzle({});
+        return 0;
+      }
       m_game.HandleMessage(message.kind, message.first, message.second);
       return 0;
     case kMsgTimer:
@@ -273,6 +317,9 @@ void Application::Command(MessageWidget& window, const Message& message) {
       }
       case 4025:
         m_game.records.ShowTopTen(m_shell, GameWindow::kPlayArea);
+        break;
+      case kNewPuzzleButton:
+        NewPuzzle({});
         break;
       case kHomeButton:
         // The opener's verdict comes once it has exited; the game plays on meanwhile.

@@ -57,6 +57,10 @@ class Application {
   void OpenFileAtStart(const std::string& path);
   // What a file dropped on the window does, at once.
   void OpenFile(const std::string& path);
+  // The New Puzzle dialog (toolbar 4026, key N), with the file chosen when one is given; a
+  // file that cannot be cut gets its message instead and no dialog. "Start" replaces the
+  // puzzle by a new one of that picture; anything else leaves the puzzle as it was.
+  void NewPuzzle(const std::string& path);
 
   Game& game() { return m_game; }
   Toolbar& toolbarButtons() { return m_toolbarButtons; }

@@ -231,6 +231,8 @@ bool Game::StartFromPicture(std::unique_ptr<GamePicture> opened, int32_t columns
   source = std::move(opened);
   m_shell.PictureOpened(source.get());
   source->control(animationOn ? kPlayOn : kPlayOff, 1);
+  // The new picture is as quiet as the sound button says.
+  if (!soundOn) source->control(kSoundOff, 0);
   const PictureSize area = newPuzzleArea(PictureSize{boardGeometry.boardWidth, boardGeometry.boardHeight});
   boardGeometry.pictureWidth = area.width;
   boardGeometry.pictureHeight = area.height;
@@ -424,8 +426,9 @@ void Game::setJoinInProgress(bool on) {
 }
 
 void Game::SetEightButtons(bool enabled) {
+  // New Puzzle replaces the puzzle as Restore does, and goes with it.
   for (int id : {kRestoreButton, kSaveButton, kCompassButton, kJoinButton, kGrowPictureButton,
-                 kShrinkPictureButton, kGrowBoardButton, kShrinkBoardButton}) {
+                 kShrinkPictureButton, kGrowBoardButton, kShrinkBoardButton, kNewPuzzleButton}) {
     m_shell.EnableButton(id, enabled);
   }
 }

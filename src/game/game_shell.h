@@ -26,6 +26,7 @@ enum GameButton : int {
   kShrinkPictureButton = 4021,
   kGrowBoardButton = 4022,
   kShrinkBoardButton = 4023,
+  kNewPuzzleButton = 4026,
   kHomeButton = 4027,
 };
 

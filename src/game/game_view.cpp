@@ -51,8 +51,9 @@ void Game::GrowBoard() {
 
 void Game::ShrinkBoard() {
   const int32_t w =
-      std::max(scaled(boardGeometry.boardWidth, kShrink),
-               std::max(boardGeometry.pictureWidth, BoardGeometry::kMinPictureWidth) + kPictureMargin);
+      std::max({scaled(boardGeometry.boardWidth, kShrink),
+                std::max(boardGeometry.pictureWidth, BoardGeometry::kMinPictureWidth) + kPictureMargin,
+                BoardGeometry::kMinBoardWidth});
   const int32_t h =
       std::max(scaled(boardGeometry.boardHeight, kShrink),
                std::max(boardGeometry.pictureHeight, BoardGeometry::kMinPictureHeight) + kPictureMargin);

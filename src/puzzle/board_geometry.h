@@ -18,6 +18,9 @@ struct BoardGeometry {
   static constexpr int32_t kShadowMargin = 16;
   static constexpr int32_t kMinPictureWidth = 586;
   static constexpr int32_t kMinPictureHeight = 300;
+  // The narrowest board whose toolbar holds its seventeen 32-pixel buttons and the 64-pixel
+  // home button beside each other.
+  static constexpr int32_t kMinBoardWidth = 17 * 32 + 64;
 
   int32_t totalPieces() const { return columns * rows; }
 

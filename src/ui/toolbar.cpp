@@ -17,12 +17,12 @@ struct ImageRow {
 
 struct ButtonRow {
   uint32_t id;
-  ImageRow images[2];
+  ImageRow images[3];
   const char* tooltip;
   bool push;
 };
 
-constexpr uint32_t kEnter = kButtonEntering, kHover = kButtonHovering;
+constexpr uint32_t kEnter = kButtonEntering, kHover = kButtonHovering, kLeave = kButtonLeaving;
 constexpr uint32_t kDownSet = kButtonDown, kUpSet = kButtonUp;
 
 // The buttons in creation order; each but the last stands 32 pixels right of the one before.
@@ -46,6 +46,10 @@ const ButtonRow kButtons[Toolbar::kButtonCount] = {
     {4023, {{kHover, kUpSet, "win", true}}, "Decrease window size", true},
     {4024, {{kHover, kUpSet, "help", false}}, "Viduvu help", true},
     {4025, {{kHover, kUpSet, "ten", false}}, "Top 10", true},
+    {Toolbar::kNewPuzzleId,
+     {{kHover, kUpSet, "new2", false}, {kEnter, kUpSet, "new1", false}, {kLeave, kUpSet, "new3", false}},
+     "New puzzle from your picture",
+     true},
     {Toolbar::kHomeId, {{kHover, kUpSet, "home", false}}, Toolbar::kMakerAddress, true},
 };
 

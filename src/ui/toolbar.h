@@ -12,15 +12,17 @@ class ButtonRegistry;
 class PictureSource;
 class QWidget;
 
-// The seventeen skinned buttons of the toolbar strip, addressed by their command ids
-// (4010..4025 and 4027, the GameButton ids), and their shared colour.
+// The eighteen skinned buttons of the toolbar strip, addressed by their command ids
+// (4010..4027, the GameButton ids), and their shared colour: the game's seventeen and, after
+// Top 10, "New puzzle from your picture".
 class Toolbar {
  public:
-  static constexpr int kButtonCount = 17;
+  static constexpr int kButtonCount = 18;
   static constexpr int kButtonSize = 32;
   static constexpr int kHomeWidth = 64;
   static constexpr uint32_t kHomeId = 4027;
   static constexpr uint32_t kAnimationId = 4013;
+  static constexpr uint32_t kNewPuzzleId = 4026;
   static constexpr uint32_t kHomeColourAtStart = 0xA0;
   static constexpr const char* kSkinFileName = "kx73.but";
   // The home button's tooltip until a puzzle package names its own address.

@@ -82,13 +82,13 @@ class SkinResource : public testing::Test {
   std::unique_ptr<SkinArchive> m_skin;
 };
 
-const char* const kToolbarImages[] = {"load1", "load2", "save", "sound1", "sound2", "eye",
-                                      "lupa1", "lupa2", "bk",   "compas", "join",   "auto1",
-                                      "auto2", "pole",  "win",  "help",   "ten",    "home"};
+const char* const kToolbarImages[] = {"load1", "load2", "save",   "sound1", "sound2", "eye",   "lupa1",
+                                      "lupa2", "bk",    "compas", "join",   "auto1",  "auto2", "pole",
+                                      "win",   "help",  "ten",    "home",   "new1",   "new2",  "new3"};
 
-TEST_F(SkinResource, HoldsTwentyOneButtonImageSetsWithEveryToolbarName) {
+TEST_F(SkinResource, HoldsTwentyFourButtonImageSetsWithEveryToolbarName) {
   EXPECT_STREQ(m_skin->name(), "kx73.but");
-  ASSERT_EQ(m_skin->entryCount(), 21u);
+  ASSERT_EQ(m_skin->entryCount(), 24u);
   std::set<std::string> names;
   for (uint32_t i = 0; i < m_skin->entryCount(); ++i) {
     SkinEntryInfo info;

@@ -121,10 +121,11 @@ TEST(HelpPage, ExplainsEveryToolbarButtonAndKey) {
        {"Restore puzzle", "Save puzzle", "Sound on/off", "Animation stop/pusk", "Picture show/hide",
         "Magnifying glass", "Set background and buttons color", "To set true orientation pie",
         "To join neighbour pie", "Automatic assemble puzzle", "Increase picture size",
-        "Decrease picture size", "Increase window size", "Decrease window size", "Viduvu help", "Top 10"})
+        "Decrease picture size", "Increase window size", "Decrease window size", "Viduvu help", "Top 10",
+        "New puzzle from your picture"})
     EXPECT_TRUE(help.contains(tooltip)) << tooltip;
-  for (const char* key :
-       {"<kbd>A</kbd>", "<kbd>J</kbd>", "<kbd>P</kbd>", "<kbd>R</kbd>", "<kbd>S</kbd>", "<kbd>V</kbd>"})
+  for (const char* key : {"<kbd>A</kbd>", "<kbd>J</kbd>", "<kbd>P</kbd>", "<kbd>R</kbd>", "<kbd>S</kbd>",
+                          "<kbd>V</kbd>", "<kbd>N</kbd>"})
     EXPECT_TRUE(help.contains(key)) << key;
 }
 

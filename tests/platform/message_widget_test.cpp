@@ -6,10 +6,12 @@
 #include <QBackingStore>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QStyleHints>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <vector>
 
 #include "platform/button_widget.h"
@@ -454,4 +456,41 @@ TEST_F(Windows, PresentingWhileTheStripPaintsShowsTheFrameAfterwards) {
   EXPECT_EQ(presented, 1);
   QTest::qWait(50);
   EXPECT_EQ(area->grab().toImage().pixelColor(10, 10), QColor(0, 255, 0));
+}
+
+TEST_F(Windows, ADroppedLocalFileArrivesAsAPostedMessageWithItsPath) {
+  // Qt looks for the window that takes a drop from the widget under the pointer up through its
+  // parents: the strip and the play area leave it to the main window.
+  EXPECT_TRUE(main->acceptDrops());
+  EXPECT_FALSE(area->acceptDrops());
+  EXPECT_FALSE(strip->acceptDrops());
+
+  const auto drop = [this](QMimeData& data) {
+    const QPointF at(100, 60);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main, &enter);
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main, &dropped);
+    return std::pair{enter.isAccepted(), dropped.isAccepted()};
+  };
+  QMimeData files;
+  files.setUrls({QUrl(QStringLiteral("https://example.org/clip.avi")),
+                 QUrl::fromLocalFile("/tmp/a b/clip one.avi"), QUrl::fromLocalFile("/tmp/second.jpg")});
+  QMimeData web;
+  web.setUrls({QUrl(QStringLiteral("https://example.org/clip.avi"))});
+  QMimeData text;
+  text.setText(QStringLiteral("/tmp/clip.avi"));
+
+  EXPECT_EQ(drop(web), std::pair(false, false));
+  EXPECT_EQ(drop(text), std::pair(false, false));
+  EXPECT_EQ(drop(files), std::pair(true, true));
+  // Nothing arrives inside the drop itself: the drag's source hears first that it is done.
+  EXPECT_TRUE(of(kMsgDropFiles).empty());
+  QCoreApplication::processEvents();
+  const auto arrived = of(kMsgDropFiles);
+  ASSERT_EQ(arrived.size(), 1u);
+  EXPECT_EQ(arrived[0].window, 0);
+  // The first local file of the drop, once.
+  EXPECT_EQ(main->takeDroppedFile(), QStringLiteral("/tmp/a b/clip one.avi"));
+  EXPECT_EQ(main->takeDroppedFile(), QString());
 }

@@ -32,7 +32,7 @@ class ToolbarTest : public testing::Test {
   Toolbar m_toolbar;
 };
 
-TEST_F(ToolbarTest, SeventeenButtonsInTableOrderWithTheirPlacesTooltipsAndKinds) {
+TEST_F(ToolbarTest, EighteenButtonsInTableOrderWithTheirPlacesTooltipsAndKinds) {
   ASSERT_TRUE(m_toolbar.createToolbar(m_strip.get(), &m_registry, folderOf(m_dir)));
   struct Row {
     uint32_t id;
@@ -57,10 +57,11 @@ TEST_F(ToolbarTest, SeventeenButtonsInTableOrderWithTheirPlacesTooltipsAndKinds)
       {4023, "Decrease window size", true, false},
       {4024, "Viduvu help", true, false},
       {4025, "Top 10", true, false},
+      {4026, "New puzzle from your picture", true, false},
       {4027, Toolbar::kMakerAddress, true, false},
   };
-  ASSERT_EQ(m_registry.buttons().size(), 17u);
-  for (int i = 0; i < 17; ++i) {
+  ASSERT_EQ(m_registry.buttons().size(), 18u);
+  for (int i = 0; i < 18; ++i) {
     const Row& row = rows[i];
     mButton* b = m_toolbar.buttons()[static_cast<size_t>(i)];
     ASSERT_NE(b, nullptr);
@@ -76,8 +77,12 @@ TEST_F(ToolbarTest, SeventeenButtonsInTableOrderWithTheirPlacesTooltipsAndKinds)
     EXPECT_EQ(b->upSet()[1] == nullptr, row.id == 4013) << row.id;
     EXPECT_EQ(b->downSet() != b->upSet(), row.downImages) << row.id;
   }
-  EXPECT_EQ(m_toolbar.button(4026), nullptr);
   EXPECT_NE(m_toolbar.button(4010)->upSet()[0], m_toolbar.button(4010)->upSet()[1]);
+  // New Puzzle has an enter, a hover and a leave animation of its own.
+  const auto& newPuzzle = m_toolbar.button(4026)->upSet();
+  ASSERT_TRUE(newPuzzle[0] && newPuzzle[1] && newPuzzle[2]);
+  EXPECT_NE(newPuzzle[0], newPuzzle[2]);
+  EXPECT_NE(newPuzzle[1], newPuzzle[2]);
   EXPECT_EQ(stripColour(), 0xA0u);
 }
 
@@ -120,7 +125,7 @@ TEST_F(ToolbarTest, ColourReachesEveryButtonAndTheStrip) {
 TEST_F(ToolbarTest, WithoutTheSkinTheButtonsStillWork) {
   QTemporaryDir empty;
   EXPECT_FALSE(m_toolbar.createToolbar(m_strip.get(), &m_registry, folderOf(empty)));
-  ASSERT_EQ(m_registry.buttons().size(), 17u);
+  ASSERT_EQ(m_registry.buttons().size(), 18u);
   EXPECT_EQ(m_toolbar.button(4011)->upSet()[1], nullptr);
   EXPECT_EQ(m_toolbar.buttonsColour(), 0xA0u);
   m_toolbar.destroy();

@@ -322,6 +322,41 @@ void drawSparkle(QPainter& p, QPointF c, double size) {
   p.drawPath(star);
 }
 
+// The player's own film: a strip frame with sprocket holes that run along as it plays (offset
+// 0 .. 1), a sky, a sun and a hill, and a gold piece cut from its corner at the given size.
+void drawFilm(QPainter& p, double offset, double piece) {
+  const QRectF strip(4, 7, 24, 18);
+  p.setPen(ink(1.2));
+  p.setBrush(QColor(60, 56, 80));
+  p.drawRoundedRect(strip, 1.5, 1.5);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kIvory);
+  for (int i = -1; i < 6; ++i) {
+    const double x = 5.5 + (i + offset) * 4.5;
+    if (x < 4.5 || x > 25.5) continue;
+    p.drawRect(QRectF(x, 8, 2, 1.6));
+    p.drawRect(QRectF(x, 22.4, 2, 1.6));
+  }
+  const QRectF view(6, 10.5, 20, 11);
+  QLinearGradient sky(view.topLeft(), view.bottomLeft());
+  sky.setColorAt(0.0, kSky);
+  sky.setColorAt(1.0, QColor(200, 230, 255));
+  p.setBrush(sky);
+  p.drawRect(view);
+  p.save();
+  p.setClipRect(view);
+  p.setBrush(kGold);
+  p.drawEllipse(QPointF(11 + 8 * offset, 14), 2.2, 2.2);
+  p.setBrush(kGreen);
+  p.drawEllipse(QPointF(18, 26), 12, 7);
+  p.restore();
+  if (piece > 0.01) {
+    p.setPen(ink(1.1));
+    p.setBrush(goldFill(QRectF(14, 12, 14, 14)));
+    p.drawPath(puzzlePiece(QPointF(22, 20), 9 * piece));
+  }
+}
+
 }  // namespace
 
 std::vector<SkinAnimation> drawSkinIcons() {
@@ -558,6 +593,18 @@ std::vector<SkinAnimation> drawSkinIcons() {
                      },
                      64),
                  false});
+  // New puzzle from your picture: a piece grows out of the film's corner as the pointer
+  // arrives, the film runs under it while the pointer stays, and the piece sinks back as it
+  // leaves.
+  set.push_back({"new1",
+                 frames(
+                     6, [](QPainter& p, double u) { drawFilm(p, 0, u); }, 32, true),
+                 true});
+  set.push_back({"new2", frames(8, [](QPainter& p, double u) { drawFilm(p, u, 1); }), true});
+  set.push_back({"new3",
+                 frames(
+                     6, [](QPainter& p, double u) { drawFilm(p, 0, 1 - u); }, 32, true),
+                 true});
   // Looks that nothing asks for yet: a closed eye, joined pieces and a resting globe.
   set.push_back({"eye2", frames(1, [](QPainter& p, double) { drawEye(p, 0, 0.15); }), true});
   set.push_back({"join2",

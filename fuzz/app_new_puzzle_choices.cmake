@@ -1,0 +1,1 @@
+vv_fuzz_target(app_new_puzzle_choices app_new_puzzle_choices_fuzz.cpp app_new_puzzle_choices app)
