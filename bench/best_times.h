@@ -19,6 +19,9 @@ class BestTimes : public benchmark::ConsoleReporter {
       const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       auto [it, inserted] = best.emplace(run.run_name.function_name, seconds);
       if (!inserted) it->second = std::min(it->second, seconds);
+      const double cpu = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      auto [c, fresh] = bestCpu.emplace(run.run_name.function_name, cpu);
+      if (!fresh) c->second = std::min(c->second, cpu);
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -30,4 +33,7 @@ class BestTimes : public benchmark::ConsoleReporter {
   }
 
   std::map<std::string, double> best;
+  // The same for the CPU time of the benchmark's thread: the figure for work done in one pass
+  // on one core, which other programs on a busy machine delay but do not make larger.
+  std::map<std::string, double> bestCpu;
 };

@@ -1,6 +1,8 @@
 // The cost of composing the board on one tick (background fill, every group drawn from the
 // picture buffer, the top group's shadow), and of building the masks of a large puzzle, each as
 // a ratio to a floor measured in the same run: filling the frame plus one copy of the picture.
+// Besides the game's own mix of quarter turns, one pass on one core with every group in one
+// orientation, with 42 to 4800 pieces on the same picture, and on two picture sizes.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "puzzle/area_drawing.h"
 #include "puzzle/band_painter.h"
 #include "puzzle/board_geometry.h"
 #include "puzzle/piece.h"
@@ -29,6 +32,19 @@ struct Layout {
 
 constexpr Layout kSmall{"7x6 640x480 on 800x600", 7, 6, 640, 480, 800, 600};
 constexpr Layout kLarge{"40x30 1600x1150 on 1700x1200", 40, 30, 1600, 1150, 1700, 1200};
+constexpr Layout kFewLarge{"7x6 1600x1150 on 1700x1200", 7, 6, 1600, 1150, 1700, 1200};
+constexpr Layout kManyLarge{"80x60 1600x1150 on 1700x1200", 80, 60, 1600, 1150, 1700, 1200};
+// The same picture and board cut ever finer: the cost should follow the pixels, not the pieces.
+constexpr const Layout* kPieceCounts[] = {&kFewLarge, &kLarge, &kManyLarge};
+
+// One composition to measure: a layout, drawn by the game's bands (0) or in one pass (1), with
+// the groups in the game's random quarter turns (-1) or all in one orientation.
+struct Case {
+  std::string name;
+  const Layout* layout;
+  int bands;
+  int orientation;
+};
 
 PixelBuffer plainBuffer(std::vector<uint8_t>& bytes, int width, int height, int bytesPerPixel) {
   bytes.assign(static_cast<size_t>(width) * height * bytesPerPixel, 0);
@@ -57,7 +73,7 @@ struct Scene {
   std::vector<uint8_t> frameBytes, pictureBytes, copyBytes, canvasBytes;
   PixelBuffer frame, picture, copy, canvas;
 
-  explicit Scene(const Layout& layout) {
+  explicit Scene(const Layout& layout, int orientation = -1) {
     boardGeometry.boardWidth = layout.boardWidth;
     boardGeometry.boardHeight = layout.boardHeight;
     boardGeometry.pictureWidth = layout.pictureWidth;
@@ -73,7 +89,7 @@ struct Scene {
       std::swap(groups[i], groups[drawRandom() % count]);
     for (int i = 0; i < count; ++i) {
       Piece* g = groups[i];
-      const int o = drawRandom() & 3;
+      const int o = orientation >= 0 ? (drawRandom(), orientation) : drawRandom() & 3;
       while (g->geometry->orientation != o)
         g->Turn();
       const int x =
@@ -126,12 +142,44 @@ void runFloor(benchmark::State& state, const Layout* layout) {
 }
 
 // bands = 0 draws as the game does, one band per core for a large picture; 1 in one pass.
-void runCompose(benchmark::State& state, const Layout* layout, int bands) {
-  Scene scene(*layout);
-  BandPainter painter(bands);
+void runCompose(benchmark::State& state, const Case* c) {
+  Scene scene(*c->layout, c->orientation);
+  BandPainter painter(c->bands);
   for (auto _ : state) {
     scene.compose(painter);
     benchmark::DoNotOptimize(scene.frame.pixels);
+    benchmark::ClobberMemory();
+  }
+}
+
+// One area of a piece's size drawn again and again with everything in the first caches: the
+// kernels' own cost per orientation, out of reach of the memory traffic of the machine's other
+// users. A round piece: outside in the corners, a ring of outline, inside within.
+void runKernel(benchmark::State& state, int orientation) {
+  constexpr int kSide = 64, kFrameSide = 80;
+  std::vector<uint8_t> mask(kSide * kSide);
+  std::vector<Pixel16> picture(kSide * kSide), frame(kFrameSide * kFrameSide);
+  for (int i = 0; i < kSide; ++i) {
+    for (int j = 0; j < kSide; ++j) {
+      const int d = (2 * i - kSide + 1) * (2 * i - kSide + 1) + (2 * j - kSide + 1) * (2 * j - kSide + 1);
+      mask[i * kSide + j] = d > kSide * kSide ? kOutside : d > (kSide - 4) * (kSide - 4) ? kOutline : kInside;
+      picture[i * kSide + j] = static_cast<Pixel16>(i * 31 + j);
+    }
+  }
+  // Cell (0, 0) where each orientation needs it for the area to fall inside the frame.
+  const int corner[4][2] = {{8, 8}, {8 + kSide - 1, 8}, {8 + kSide - 1, 8 + kSide - 1}, {8, 8 + kSide - 1}};
+  DrawArea area{mask.data(),
+                kSide,
+                picture.data(),
+                kSide,
+                frame.data() + corner[orientation][1] * kFrameSide + corner[orientation][0],
+                kFrameSide,
+                kSide,
+                kSide};
+  const AreaRoutine draw = areaRoutines().draw[orientation];
+  for (auto _ : state) {
+    draw(area);
+    benchmark::DoNotOptimize(frame.data());
     benchmark::ClobberMemory();
   }
 }
@@ -144,35 +192,57 @@ void runBuildMasks(benchmark::State& state, const Layout* layout) {
   }
 }
 
+// Prints a subject's time per frame as a ratio to another measured in the same run: wall time
+// for the game's bands, the thread's CPU time for everything drawn in one pass.
 void printRatio(const BestTimes& times, const std::string& label, const std::string& subject,
-                const std::string& floorName, const char* unit) {
-  const auto s = times.best.find(subject);
-  const auto f = times.best.find(floorName);
-  if (s == times.best.end() || f == times.best.end()) return;
-  std::printf("%s: %.2f ms/%s, ratio %.1f to floor (%.2f ms)\n", label.c_str(), s->second * 1e3, unit,
-              s->second / f->second, f->second * 1e3);
+                const std::string& floorName, const char* unit, bool cpu = true) {
+  const std::map<std::string, double>& table = cpu ? times.bestCpu : times.best;
+  const auto s = table.find(subject);
+  const auto f = table.find(floorName);
+  if (s == table.end() || f == table.end()) return;
+  std::printf("%s: %.1f us/%s %s, ratio %.2f to %s (%.1f us)\n", label.c_str(), s->second * 1e6, unit,
+              cpu ? "CPU" : "wall", s->second / f->second, floorName.c_str(), f->second * 1e6);
+}
+
+// The floor depends on the picture and board sizes alone, not on the cut.
+std::string floorOf(const Layout& layout) {
+  return "floor " + std::to_string(layout.pictureWidth) + "x" + std::to_string(layout.pictureHeight) +
+         " on " + std::to_string(layout.boardWidth) + "x" + std::to_string(layout.boardHeight);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<Case> cases;
+  for (const Layout* layout : {&kSmall, &kLarge}) {
+    cases.push_back({std::string("compose ") + layout->name, layout, 0, -1});
+    if (BandPainter().BandsFor(Scene::pictureOf(*layout)) > 1)
+      cases.push_back({std::string("compose in one pass ") + layout->name, layout, 1, -1});
+  }
+  for (int o = 0; o < 4; ++o)
+    cases.push_back({"one pass orientation " + std::to_string(o) + " " + kLarge.name, &kLarge, 1, o});
+  for (const Layout* layout : kPieceCounts) {
+    if (layout != &kLarge)
+      cases.push_back({std::string("compose in one pass ") + layout->name, layout, 1, -1});
+  }
   // Floors and composes take turns, so that a burst of load from the machine's other users
   // falls on both alike; each keeps its fastest turn.
   constexpr int kTurns = 12;
   for (int turn = 0; turn < kTurns; ++turn) {
     for (const Layout* layout : {&kSmall, &kLarge}) {
-      const std::string name = layout->name;
-      benchmark::RegisterBenchmark(("floor " + name).c_str(), runFloor, layout)
+      benchmark::RegisterBenchmark(floorOf(*layout).c_str(), runFloor, layout)
           ->Unit(benchmark::kMicrosecond)
           ->MinTime(0.1);
-      benchmark::RegisterBenchmark(("compose " + name).c_str(), runCompose, layout, 0)
+    }
+    for (const Case& c : cases) {
+      benchmark::RegisterBenchmark(c.name.c_str(), runCompose, &c)
           ->Unit(benchmark::kMicrosecond)
           ->MinTime(0.1);
-      if (BandPainter().BandsFor(Scene::pictureOf(*layout)) > 1) {
-        benchmark::RegisterBenchmark(("compose in one pass " + name).c_str(), runCompose, layout, 1)
-            ->Unit(benchmark::kMicrosecond)
-            ->MinTime(0.1);
-      }
+    }
+    for (int o = 0; o < 4; ++o) {
+      benchmark::RegisterBenchmark(("kernel 64x64 orientation " + std::to_string(o)).c_str(), runKernel, o)
+          ->Unit(benchmark::kMicrosecond)
+          ->MinTime(0.02);
     }
   }
   benchmark::RegisterBenchmark("buildMasks 40x30 at 1600x1150", runBuildMasks, &kLarge)
@@ -182,13 +252,26 @@ int main(int argc, char** argv) {
   BestTimes times;
   benchmark::RunSpecifiedBenchmarks(&times);
   std::printf("\n");
-  for (const Layout* layout : {&kSmall, &kLarge}) {
-    const std::string name = layout->name;
-    printRatio(times, "compose " + name, "compose " + name, "floor " + name, "frame");
-    printRatio(times, "compose in one pass " + name, "compose in one pass " + name, "floor " + name, "frame");
+  for (const Case& c : cases)
+    printRatio(times, c.name, c.name, floorOf(*c.layout), "frame", c.bands == 1 || c.layout == &kSmall);
+  // Turned pieces against upright ones, and finer cuts against the coarsest, of one picture.
+  const std::string upright = "one pass orientation 0 " + std::string(kLarge.name);
+  for (int o = 1; o < 4; ++o) {
+    const std::string turned = "one pass orientation " + std::to_string(o) + " " + kLarge.name;
+    printRatio(times, "orientation " + std::to_string(o) + " against 0", turned, upright, "frame");
   }
-  printRatio(times, "buildMasks 40x30 at 1600x1150", "buildMasks 40x30 at 1600x1150",
-             std::string("floor ") + kLarge.name, "build");
+  for (int o = 1; o < 4; ++o) {
+    printRatio(times, "kernel 64x64 orientation " + std::to_string(o) + " against 0",
+               "kernel 64x64 orientation " + std::to_string(o), "kernel 64x64 orientation 0", "area");
+  }
+  const std::string fewest = std::string("compose in one pass ") + kFewLarge.name;
+  for (const Layout* layout : {&kLarge, &kManyLarge}) {
+    const int pieces = layout->columns * layout->rows;
+    printRatio(times, std::to_string(pieces) + " pieces against 42",
+               std::string("compose in one pass ") + layout->name, fewest, "frame");
+  }
+  printRatio(times, "buildMasks 40x30 at 1600x1150", "buildMasks 40x30 at 1600x1150", floorOf(kLarge),
+             "build");
   benchmark::Shutdown();
   return 0;
 }

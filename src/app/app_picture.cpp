@@ -11,6 +11,12 @@ bool AppPicture::open(const std::string& path, uint32_t initialMute) {
   return m_source.open(path.c_str(), initialMute);
 }
 
+// Stills, archive pictures and metafiles show the same frame until they are opened again; a
+// video or scene stands on its frame while the animation is off.
+bool AppPicture::moving() const {
+  return (m_source.video() || m_source.scene()) && animationOn();
+}
+
 bool AppPicture::animationOn() const {
   return m_game.animationOn != 0;
 }

@@ -19,6 +19,7 @@ class AppPicture final : public GamePicture, public PictureHost {
   void control(uint32_t code, uint32_t parameter) override { m_source.control(code, parameter); }
   int32_t naturalWidth() const override { return static_cast<int32_t>(m_source.naturalWidth()); }
   int32_t naturalHeight() const override { return static_cast<int32_t>(m_source.naturalHeight()); }
+  bool moving() const override;
 
   bool animationOn() const override;
   int32_t pictureWidth() const override;

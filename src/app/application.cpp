@@ -234,6 +234,8 @@ intptr_t Application::WindowProcedure(MessageWidget& window, const Message& mess
           Shell::setCursor(m_savedCursor ? m_savedCursor : Shell::kArrowCursor);
           playFlags.paused = 0;
         }
+        // A dialog that held the focus may have changed what the board shows.
+        m_game.RedrawBoard();
         m_game.SetLastTick(Shell::tickCount());
       }
       break;

@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "game/piece_grid.h"
 #include "game/play_flags.h"
@@ -105,6 +106,7 @@ void Game::ResetInput() {
 }
 
 bool Game::SetGrid(int32_t columns, int32_t rows) {
+  m_redrawDue = true;
   // Selected groups are pieces of the puzzle too: they go with the rest.
   DestroyPieces();
   if (columns < 1 || rows < 1 || static_cast<int64_t>(columns) * rows > kMaxPuzzlePieces) {
@@ -125,6 +127,7 @@ bool Game::SetGrid(int32_t columns, int32_t rows) {
 }
 
 void Game::FitPicture() {
+  m_redrawDue = true;
   const PictureSize natural =
       source ? PictureSize{source->naturalWidth(), source->naturalHeight()} : PictureSize{};
   const PictureSize fitted =
@@ -258,6 +261,8 @@ void Game::PlayHandler(uint32_t message, uintptr_t first, intptr_t second) {
     EndHandler(message, first, second);
     return;
   }
+  // Any input may change what the frame shows.
+  if (message != kMsgTimer) m_redrawDue = true;
   switch (message) {
     case kMsgTimer:
       ComposeFrame();
@@ -387,10 +392,80 @@ void Game::DrawGroups(PixelBuffer& frame) {
   seamFlash.DrawSeam(frame);
 }
 
+namespace {
+
+// Folds one value into a 64-bit FNV-1a style stamp.
+class Stamp {
+ public:
+  template <typename T>
+  requires std::is_arithmetic_v<T> Stamp& operator<<(T value) {
+    m_hash = (m_hash ^ static_cast<uint64_t>(value)) * 0x100000001B3ull;
+    return *this;
+  }
+  template <typename T>
+  Stamp& operator<<(const T* pointer) {
+    return *this << reinterpret_cast<uintptr_t>(pointer);
+  }
+  Stamp& operator<<(const Piece* group) {
+    *this << reinterpret_cast<uintptr_t>(group);
+    if (group && group->geometry) {
+      const PieceRecord& g = *group->geometry;
+      *this << g.x << g.y << g.orientation << group->groupCount;
+    }
+    return *this;
+  }
+  uint64_t value() const { return m_hash; }
+
+ private:
+  uint64_t m_hash = 0xCBF29CE484222325ull;
+};
+
+}  // namespace
+
+// Everything a frame is composed from that can stay as it was from one tick to the next: where
+// every group lies and how it is turned, the view, the background, the picture buffer, the
+// shadow's switch, the seam flash and the glass. A whole group moves and turns with its head,
+// so the heads stand for their pieces; a join changes the head's piece count.
+uint64_t Game::BoardStamp(const PixelBuffer& frame) {
+  Stamp stamp;
+  stamp << frame.pixels << frame.width << frame.height << frame.pitch;
+  stamp << active << pictureShown << backgroundColour << solidBackground << tileBackground;
+  const PixelBuffer* bitmap = m_shell.Background();
+  stamp << bitmap << (bitmap ? bitmap->pixels : nullptr) << (bitmap ? bitmap->width : 0)
+        << (bitmap ? bitmap->height : 0);
+  stamp << boardGeometry.pictureLeft << boardGeometry.pictureTop << boardGeometry.pictureWidth
+        << boardGeometry.pictureHeight;
+  stamp << picture.pixels << picture.width << picture.height << source.get();
+  stamp << playFlags.autoAssembling << seamFlash.state;
+  stamp << magnifier.shown << magnifier.posX << magnifier.posY << magnifier.zoom;
+  stamp << reinterpret_cast<uintptr_t>(groups) << groupCount;
+  for (int32_t i = 0; groups && i < groupCount; ++i)
+    stamp << static_cast<const Piece*>(groups[i]);
+  stamp << selectionCount << rubberBand;
+  return stamp.value();
+}
+
+bool Game::FrameDue(const PixelBuffer& frame) {
+  // A moving picture, a blinking selection, a seam flash and a glass the game cannot see into
+  // show something new on every tick. A picture that has just stopped is drawn once more: its
+  // last tick moved it on past the frame presented.
+  const bool moving = source && source->moving();
+  const bool everyTick = moving || m_pictureMoved || rubberBand || selectionCount > 0 ||
+                         seamFlash.state == SeamFlash::kShow || lens != &magnifier;
+  const uint64_t stamp = BoardStamp(frame);
+  const bool due = m_redrawDue || everyTick || stamp != m_presentedStamp;
+  m_pictureMoved = moving;
+  m_redrawDue = false;
+  m_presentedStamp = stamp;
+  return due;
+}
+
 void Game::ComposeFrame() {
   UpdateClock();
   PixelBuffer* frame = m_display.frameBuffer();
   if (!frame || !frame->pixels) return;
+  if (active && groups && groupCount > 0 && groups[0]) groups[0]->TickStep();
+  if (!FrameDue(*frame)) return;
   DrawBackground(*frame);
   outlineRect(*frame, boardGeometry.pictureLeft, boardGeometry.pictureTop,
               boardGeometry.pictureLeft + boardGeometry.pictureWidth - 1,
@@ -399,7 +474,6 @@ void Game::ComposeFrame() {
     m_display.present();
     return;
   }
-  if (groups && groupCount > 0 && groups[0]) groups[0]->TickStep();
   DrawGroups(*frame);
   if (rubberBand || selectionCount > 0) {
     m_display.darkenRect(selLeft, selTop, selRight, selBottom);

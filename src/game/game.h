@@ -65,6 +65,9 @@ class Game final : public PieceHost {
   void UpdateSizeButtons();
 
   void Deactivate() { active = 0; }
+  // Has the next tick compose and present the frame even if nothing it shows has changed:
+  // for whatever changes what it draws behind the game's back (a dialog, a new background).
+  void RedrawBoard() { m_redrawDue = true; }
   // Where the game reads and writes its files (the records among them), with a trailing "/".
   void SetProgramDirectory(const std::string& directory) {
     programDirectory = directory;
@@ -172,6 +175,10 @@ class Game final : public PieceHost {
   void RightDown();
   void RightUp();
   void ComposeFrame();
+  // Whether this tick's frame can differ from the one last presented; a still board with no
+  // input is neither composed nor presented.
+  bool FrameDue(const PixelBuffer& frame);
+  uint64_t BoardStamp(const PixelBuffer& frame);
   void DrawBackground(PixelBuffer& frame);
   void DrawGroups(PixelBuffer& frame);
   void AllocateShadowCanvas();
@@ -189,6 +196,9 @@ class Game final : public PieceHost {
   std::vector<uint16_t> m_pictureStorage;
   std::vector<uint8_t> m_shadowStorage;
   bool m_moveCursorShown = false;
+  bool m_redrawDue = true;
+  bool m_pictureMoved = false;
+  uint64_t m_presentedStamp = 0;
   // Draws every group under the top one; a large picture's board on several cores at once.
   BandPainter m_bandPainter;
 };

@@ -16,4 +16,7 @@ class GamePicture {
   virtual void control(uint32_t code, uint32_t parameter) = 0;
   virtual int32_t naturalWidth() const = 0;
   virtual int32_t naturalHeight() const = 0;
+  // Whether draw may leave another frame in the picture buffer than it did on the last tick: a
+  // video or scene while it plays. A picture that says no is drawn again only when the board is.
+  virtual bool moving() const { return true; }
 };

@@ -57,9 +57,12 @@ void SoundBuffer::updateGains() {
 }
 
 bool SoundBuffer::play(bool looping) {
-  std::lock_guard<std::mutex> guard(m_mixer->m_mutex);
-  m_playing = true;
-  m_looping = looping;
+  {
+    std::lock_guard<std::mutex> guard(m_mixer->m_mutex);
+    m_playing = true;
+    m_looping = looping;
+  }
+  m_mixer->wakeOutput();
   return true;
 }
 

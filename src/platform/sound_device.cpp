@@ -21,18 +21,29 @@ std::unique_ptr<SoundDevice> SoundDevice::open() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  SDL_PauseAudioDevice(device->m_deviceId, 0);
+  // SDL opens a device paused; the first sound resumes it.
+  device->m_mixer->setWakeHook(&SoundDevice::wake, device.get());
   return device;
 }
 
 SoundDevice::~SoundDevice() {
   if (m_deviceId == 0) return;
+  // Buffers may outlive the device; theirs no longer wake it.
+  m_mixer->setWakeHook(nullptr, nullptr);
   // Closing waits for a running callback, so the mixer is never used after this.
   SDL_CloseAudioDevice(m_deviceId);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// SDL calls this with the device's lock held, the lock that pausing and resuming take too (it
+// may be taken again by the thread that holds it). A buffer that starts playing after the mix
+// found none resumes the device only once this pause is done, so no sound is left paused.
 void SoundDevice::fill(void* device, uint8_t* stream, int bytes) {
   auto* self = static_cast<SoundDevice*>(device);
-  self->m_mixer->mix(reinterpret_cast<int16_t*>(stream), bytes / (2 * SoundMixer::kOutputChannels));
+  if (!self->m_mixer->mix(reinterpret_cast<int16_t*>(stream), bytes / (2 * SoundMixer::kOutputChannels)))
+    SDL_PauseAudioDevice(self->m_deviceId, 1);
+}
+
+void SoundDevice::wake(void* device) {
+  SDL_PauseAudioDevice(static_cast<SoundDevice*>(device)->m_deviceId, 0);
 }

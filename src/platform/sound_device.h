@@ -7,7 +7,8 @@
 
 // The audio output: the system's default device through SDL, fed by the mixer from SDL's
 // audio thread. The driver is SDL's choice (SDL_AUDIODRIVER picks one; tests ask for the dummy
-// or the disk driver).
+// or the disk driver). The output stands paused while no buffer plays: the mixer's thread then
+// no longer mixes silence, and the first buffer that starts playing resumes it.
 class SoundDevice {
  public:
   // Null when SDL has no working driver or no device; that takes about a millisecond.
@@ -28,6 +29,7 @@ class SoundDevice {
  private:
   SoundDevice() = default;
   static void fill(void* device, uint8_t* stream, int bytes);
+  static void wake(void* device);
 
   std::shared_ptr<SoundMixer> m_mixer;
   uint32_t m_deviceId = 0;

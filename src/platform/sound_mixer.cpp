@@ -35,11 +35,19 @@ std::unique_ptr<SoundBuffer> SoundMixer::createBuffer(const WaveFormat& format, 
   return buffer;
 }
 
-void SoundMixer::mix(int16_t* output, int frames) {
+bool SoundMixer::mix(int16_t* output, int frames) {
   std::lock_guard<std::mutex> guard(m_mutex);
   const int chunk = static_cast<int>(m_accumulator.size() / kOutputChannels);
+  bool playing = false;
   while (frames > 0) {
     const int n = std::min(frames, chunk);
+    playing = false;
+    for (SoundBuffer* buffer : m_buffers)
+      playing = playing || buffer->m_playing;
+    if (!playing) {
+      std::fill_n(output, static_cast<size_t>(frames) * kOutputChannels, int16_t{0});
+      return false;
+    }
     float* acc = m_accumulator.data();
     std::fill_n(acc, n * kOutputChannels, 0.0f);
     for (SoundBuffer* buffer : m_buffers) {
@@ -50,4 +58,24 @@ void SoundMixer::mix(int16_t* output, int frames) {
     output += n * kOutputChannels;
     frames -= n;
   }
+  for (const SoundBuffer* buffer : m_buffers)
+    playing = playing || buffer->m_playing;
+  return playing;
+}
+
+void SoundMixer::setWakeHook(WakeHook hook, void* context) {
+  std::lock_guard<std::mutex> guard(m_mutex);
+  m_wakeHook = hook;
+  m_wakeContext = context;
+}
+
+void SoundMixer::wakeOutput() {
+  WakeHook hook;
+  void* context;
+  {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    hook = m_wakeHook;
+    context = m_wakeContext;
+  }
+  if (hook) hook(context);
 }

@@ -23,15 +23,24 @@ class SoundMixer : public std::enable_shared_from_this<SoundMixer> {
   // Null when the format is not one the mixer plays, or bytes is 0 or too large.
   std::unique_ptr<SoundBuffer> createBuffer(const WaveFormat& format, uint32_t bytes);
 
-  // Fills frames frames of output (two samples each) and advances the playing buffers.
-  void mix(int16_t* output, int frames);
+  // Fills frames frames of output (two samples each) and advances the playing buffers; false
+  // when no buffer plays any more, and the output is silence from then on.
+  bool mix(int16_t* output, int frames);
+
+  // Called, outside the mixer's lock, whenever a buffer starts playing: the device resumes an
+  // output it paused while all was silent. Null for none.
+  using WakeHook = void (*)(void* context);
+  void setWakeHook(WakeHook hook, void* context);
 
  private:
   friend class SoundBuffer;
   SoundMixer(int outputRate, int maxFramesPerMix);
+  void wakeOutput();
 
   std::mutex m_mutex;
   int m_outputRate;
   std::vector<SoundBuffer*> m_buffers;
   std::vector<float> m_accumulator;
+  WakeHook m_wakeHook = nullptr;
+  void* m_wakeContext = nullptr;
 };

@@ -3,7 +3,7 @@
 #include "puzzle/area_drawing_kernels.h"
 
 const AreaRoutines portableAreaRoutines = {
-    "portable", {drawAlongRows<0, 8>, drawAlongColumns<1>, drawAlongRows<2, 8>, drawAlongColumns<3>}};
+    "portable", {drawAlongRows<0, 8>, drawAlongColumns<1, 8>, drawAlongRows<2, 8>, drawAlongColumns<3, 8>}};
 
 const std::vector<const AreaRoutines*>& runnableAreaRoutines() {
   static const std::vector<const AreaRoutines*> sets = [] {

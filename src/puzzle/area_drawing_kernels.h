@@ -234,12 +234,35 @@ void drawAlongRows(const DrawArea& a) {
   }
 }
 
+// A turned area's walk: the frame run that shows a stored column of eight stored rows, and the
+// prefetches. Column blocks are outermost: each pass walks its stored columns down every stored
+// row, a constant stride through the mask and the picture that the caches can follow. The first
+// pass names each next eight stored rows whole; every pass names the frame rows of the next.
+template <int O>
+struct TurnedArea {
+  const DrawArea& a;
+  // The run of eight frame pixels that shows stored column j of stored rows i0 .. i0 + 7.
+  Pixel16* frameRun(int j, int i0) const {
+    return O == 1 ? a.destination + j * a.framePitch - (i0 + 7) : a.destination - j * a.framePitch + i0;
+  }
+  void prefetchRows(int i0) const {
+    for (int i = i0; i < std::min(i0 + 8, a.rows); ++i) {
+      prefetchSpan(a.mask + i * a.maskStride, a.columns);
+      prefetchSpan(a.source + i * a.sourceStride, 2 * a.columns);
+    }
+  }
+  void prefetchFrameRows(int j0, int count) const {
+    for (int j = j0; j < std::min(j0 + count, a.columns); ++j)
+      prefetchSpan(O == 1 ? frameRun(j, a.rows - 8) : frameRun(j, 0), 2 * a.rows);
+  }
+};
+
 // Orientations 1 and 3: a stored row lies along a frame column. Eight stored rows by eight
 // stored columns are transposed in registers and drawn as eight runs of eight frame pixels.
 // Orientation 1: cell (i, j) of the area is at destination + j * pitch - i.
 // Orientation 3: cell (i, j) of the area is at destination - j * pitch + i.
 template <int O>
-void drawAlongColumns(const DrawArea& a) {
+void drawColumnBlocksOf8(const DrawArea& a) {
   const intptr_t pitch = a.framePitch;
   if (a.rows < 8 || a.columns < 8) {
     for (int i = 0; i < a.rows; ++i) {
@@ -251,31 +274,15 @@ void drawAlongColumns(const DrawArea& a) {
     }
     return;
   }
-  // The run of eight frame pixels that shows stored column j of stored rows i0 .. i0 + 7.
-  auto frameRun = [&](int j, int i0) {
-    return O == 1 ? a.destination + j * pitch - (i0 + 7) : a.destination - j * pitch + i0;
-  };
+  const TurnedArea<O> turned{a};
+  auto frameRun = [&](int j, int i0) { return turned.frameRun(j, i0); };
+  auto prefetchRows = [&](int i0) { turned.prefetchRows(i0); };
   U16x8 s[8], st[8];
-  // Column blocks outermost: each pass walks eight stored columns down every stored row, a
-  // constant stride through the mask and the picture that the caches can follow.
-  // The first pass names each next eight stored rows whole; every pass names the frame rows
-  // of the next.
-  auto prefetchRows = [&](int i0) {
-    for (int i = i0; i < std::min(i0 + 8, a.rows); ++i) {
-      prefetchSpan(a.mask + i * a.maskStride, a.columns);
-      prefetchSpan(a.source + i * a.sourceStride, 2 * a.columns);
-    }
-  };
-  auto prefetchFrameRows = [&](int j0) {
-    for (int j = j0; j < std::min(j0 + 8, a.columns); ++j) {
-      prefetchSpan(O == 1 ? frameRun(j, a.rows - 8) : frameRun(j, 0), 2 * a.rows);
-    }
-  };
   prefetchRows(0);
-  prefetchFrameRows(0);
+  turned.prefetchFrameRows(0, 8);
   for (int columnBlock = 0; columnBlock < a.columns; columnBlock += 8) {
     const int j0 = std::min(columnBlock, a.columns - 8);
-    prefetchFrameRows(columnBlock + 8);
+    turned.prefetchFrameRows(columnBlock + 8, 8);
     for (int rowBlock = 0; rowBlock < a.rows; rowBlock += 8) {
       const int i0 = std::min(rowBlock, a.rows - 8);
       if (columnBlock == 0) prefetchRows(rowBlock + 8);
@@ -314,6 +321,123 @@ void drawAlongColumns(const DrawArea& a) {
       transposeMask(rows, [&](int j, U16x8 m) { store(runs[j], blend(m, st[j], load<U16x8>(runs[j]))); });
     }
   }
+}
+
+#if defined(__AVX2__)
+using U32x8 = uint32_t __attribute__((vector_size(32)));
+using U64x4 = uint64_t __attribute__((vector_size(32)));
+
+// Two 8 x 8 transposes at once, one in each 128-bit half, each step one in-lane unpack: half h
+// of out[j] lane i = half h of in[i] lane j.
+inline void transposeHalves(const U16x16 (&in)[8], U16x16 (&out)[8]) {
+  U32x8 a[8];
+#pragma GCC unroll 8
+  for (int i = 0; i < 8; i += 2) {
+    a[i] = reinterpret_cast<U32x8>(
+        __builtin_shufflevector(in[i], in[i + 1], 0, 16, 1, 17, 2, 18, 3, 19, 8, 24, 9, 25, 10, 26, 11, 27));
+    a[i + 1] = reinterpret_cast<U32x8>(__builtin_shufflevector(in[i], in[i + 1], 4, 20, 5, 21, 6, 22, 7, 23,
+                                                               12, 28, 13, 29, 14, 30, 15, 31));
+  }
+  U64x4 b[8];
+#pragma GCC unroll 8
+  for (int i = 0; i < 8; i += 4) {
+#pragma GCC unroll 8
+    for (int k = 0; k < 2; ++k) {
+      b[i + 2 * k] =
+          reinterpret_cast<U64x4>(__builtin_shufflevector(a[i + k], a[i + k + 2], 0, 8, 1, 9, 4, 12, 5, 13));
+      b[i + 2 * k + 1] = reinterpret_cast<U64x4>(
+          __builtin_shufflevector(a[i + k], a[i + k + 2], 2, 10, 3, 11, 6, 14, 7, 15));
+    }
+  }
+#pragma GCC unroll 8
+  for (int j = 0; j < 4; ++j) {
+    out[2 * j] = reinterpret_cast<U16x16>(__builtin_shufflevector(b[j], b[j + 4], 0, 4, 2, 6));
+    out[2 * j + 1] = reinterpret_cast<U16x16>(__builtin_shufflevector(b[j], b[j + 4], 1, 5, 3, 7));
+  }
+}
+
+inline U16x8 lowHalf(U16x16 v) {
+  return __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+inline U16x8 highHalf(U16x16 v) {
+  return __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15);
+}
+
+// The turned orientations with whole 256-bit registers: eight stored rows by sixteen stored
+// columns, the left eight columns transposed in the low halves and the right eight in the high
+// halves, drawn as sixteen runs of eight frame pixels. Needs rows >= 8 and columns >= 16.
+template <int O>
+void drawColumnBlocksOf16(const DrawArea& a) {
+  const intptr_t pitch = a.framePitch;
+  const TurnedArea<O> turned{a};
+  turned.prefetchRows(0);
+  turned.prefetchFrameRows(0, 16);
+  U16x16 s[8], st[8];
+  for (int columnBlock = 0; columnBlock < a.columns; columnBlock += 16) {
+    const int j0 = std::min(columnBlock, a.columns - 16);
+    turned.prefetchFrameRows(columnBlock + 16, 16);
+    for (int rowBlock = 0; rowBlock < a.rows; rowBlock += 8) {
+      const int i0 = std::min(rowBlock, a.rows - 8);
+      if (columnBlock == 0) turned.prefetchRows(rowBlock + 8);
+      const int firstRow = O == 1 ? i0 + 7 : i0;
+      const intptr_t maskStep = O == 1 ? -a.maskStride : a.maskStride;
+      const uint8_t* maskRow = a.mask + firstRow * a.maskStride + j0;
+      U8x16 rows[8];
+      U8x16 any = U8x16{}, all = ~U8x16{};
+#pragma GCC unroll 8
+      for (int t = 0; t < 8; ++t, maskRow += maskStep) {
+        rows[t] = load<U8x16>(maskRow);
+        any |= rows[t];
+        all &= rows[t];
+      }
+      const U64x2 anyWords = reinterpret_cast<U64x2>(any);
+      if ((anyWords[0] | anyWords[1]) == 0) continue;  // wholly outside
+      const intptr_t sourceStep = O == 1 ? -a.sourceStride : a.sourceStride;
+      const Pixel16* sourceRow = a.source + firstRow * a.sourceStride + j0;
+#pragma GCC unroll 8
+      for (int t = 0; t < 8; ++t, sourceRow += sourceStep)
+        s[t] = load<U16x16>(sourceRow);
+      transposeHalves(s, st);
+      const intptr_t runStep = O == 1 ? pitch : -pitch;
+      Pixel16* left = turned.frameRun(j0, i0);
+      Pixel16* right = left + 8 * runStep;
+      const U64x2 allWords = reinterpret_cast<U64x2>(all);
+      if (allWords[0] == kAllInside && allWords[1] == kAllInside) {
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j, left += runStep, right += runStep) {
+          store(left, lowHalf(st[j]));
+          store(right, highHalf(st[j]));
+        }
+        continue;
+      }
+      // The mask goes through the same transpose as the pixels, widened to their lanes.
+#pragma GCC unroll 8
+      for (int t = 0; t < 8; ++t)
+        s[t] = __builtin_convertvector(rows[t], U16x16);
+      U16x16 mt[8];
+      transposeHalves(s, mt);
+#pragma GCC unroll 8
+      for (int j = 0; j < 8; ++j, left += runStep, right += runStep) {
+        const U16x16 frame = __builtin_shufflevector(load<U16x8>(left), load<U16x8>(right), 0, 1, 2, 3, 4, 5,
+                                                     6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const U16x16 drawn = blend(mt[j], st[j], frame);
+        store(left, lowHalf(drawn));
+        store(right, highHalf(drawn));
+      }
+    }
+  }
+}
+#endif
+
+template <int O, int Lanes>
+void drawAlongColumns(const DrawArea& a) {
+#if defined(__AVX2__)
+  if (Lanes == 16 && a.rows >= 8 && a.columns >= 16) {
+    drawColumnBlocksOf16<O>(a);
+    return;
+  }
+#endif
+  drawColumnBlocksOf8<O>(a);
 }
 
 }  // namespace

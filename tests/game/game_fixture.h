@@ -29,6 +29,8 @@ class FakePicture : public GamePicture {
   void control(uint32_t code, uint32_t) override { codes.push_back(code); }
   int32_t naturalWidth() const override { return 320; }
   int32_t naturalHeight() const override { return 240; }
+  bool moving() const override { return !still; }
+  bool still = false;
   std::vector<std::string> opened;
   uint32_t openMute = 99;
   std::vector<uint32_t> codes;

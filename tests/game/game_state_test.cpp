@@ -1,6 +1,8 @@
 #include <cstring>
+#include <functional>
 #include <tuple>
 
+#include "game/clock_text.h"
 #include "game_fixture.h"
 #include "puzzle/random.h"
 
@@ -156,6 +158,71 @@ TEST_F(GameStateTest, SelectionRectangleBlinksBlackAndWhite) {
   tick();
   EXPECT_EQ(display.at(90, 95), 0xFFFF);
   EXPECT_EQ(display.at(95, 95), 0x0000);  // darkened background of colour 0
+}
+
+TEST_F(GameStateTest, AStillBoardIsNeitherComposedNorPresentedUntilSomethingItShowsChanges) {
+  makeGrid(2, 1, 20, 100, 100);
+  tick();
+  ASSERT_EQ(display.presents, 1);
+  shell.tick = 61000;
+  tick();
+  EXPECT_EQ(display.presents, 1);
+  EXPECT_EQ(shell.title, std::string(kRunningTitle) + clockText(61));  // the clock still runs
+  // Each change shows on the tick after it, and the board is still again on the one after that.
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"a group moved", [&] { slotOf(1)->MoveBy(200, 0); }},
+      {"a group turned", [&] { slotOf(1)->Turn(); }},
+      {"the pointer moved", [&] { mouse(kMsgMouseMove, 5, 5); }},
+      {"the glass shown", [&] { game->magnifier.SetShown(true); }},
+      {"the glass moved", [&] { game->magnifier.posX += 3; }},
+      {"another colour", [&] { game->backgroundColour = 0x1234; }},
+      {"the picture over the board", [&] { game->pictureShown = 1; }},
+      {"a larger board", [&] { display.resize(900, 700); }},
+      {"asked for", [&] { game->RedrawBoard(); }},
+  };
+  for (const auto& [what, change] : changes) {
+    const int presents = display.presents;
+    change();
+    tick();
+    EXPECT_EQ(display.presents, presents + 1) << what;
+    tick();
+    EXPECT_EQ(display.presents, presents + 1) << what;
+  }
+  EXPECT_EQ(display.at(321, 110), 0x1234) << "the moved group drawn where it went";
+  EXPECT_EQ(display.at(0, 0), 0x1234);
+}
+
+TEST_F(GameStateTest, MovingPicturesSelectionsAndSeamFlashesComposeOnTheirTicks) {
+  makeGrid(2, 1, 20, 100, 100);
+  FakePicture* picture = new FakePicture;
+  game->source.reset(picture);
+  tick();
+  tick();
+  EXPECT_EQ(display.presents, 2);
+  EXPECT_EQ(picture->draws, 2);
+  picture->still = true;
+  tick();  // the picture moved on past the frame presented last
+  tick();
+  tick();
+  EXPECT_EQ(display.presents, 3);
+  EXPECT_EQ(picture->draws, 3);
+  // Two groups whose outlines share the column x = 119 flash there for one frame.
+  slotOf(1)->MoveBy(-1, 0);
+  game->seamFlash.MarkSeam(*slotOf(0), *slotOf(1));
+  tick();
+  EXPECT_EQ(display.at(119, 110), 0xFFFF);
+  tick();
+  EXPECT_EQ(display.at(119, 110), 0x0000);
+  const int presents = display.presents;
+  tick();
+  EXPECT_EQ(display.presents, presents);
+  mouse(kMsgRightButtonDown, 90, 90);
+  mouse(kMsgRightButtonUp, 150, 130);
+  ASSERT_EQ(game->selectionCount, 2);
+  for (int k = 1; k <= 3; ++k) {
+    tick();
+    EXPECT_EQ(display.presents, presents + k);
+  }
 }
 
 TEST_F(GameStateTest, PackageRecordIsReadFieldByFieldAndShortRecordsAreRefused) {

@@ -232,3 +232,24 @@ TEST(SoundMixer, LockAcrossTheEndGivesTwoRegions) {
   EXPECT_FALSE(buffer->lock(90, 20, &a, &na, nullptr, nullptr));  // a wrap needs the second region
   EXPECT_FALSE(buffer->unlock(a, 1, nullptr, 0));                 // nothing is locked
 }
+
+TEST(SoundMixer, SaysWhenAllIsSilentAndWakesItsOutputForEachSoundStarted) {
+  auto mixer = SoundMixer::create(22050, 256);
+  int wakes = 0;
+  mixer->setWakeHook([](void* count) { ++*static_cast<int*>(count); }, &wakes);
+  std::vector<int16_t> out(2000, 7);
+  EXPECT_FALSE(mixer->mix(out.data(), 1000));
+  EXPECT_EQ(out, std::vector<int16_t>(2000, 0));
+  auto buffer = mixer->createBuffer(pcmWaveFormat(1, 8, 22050), 1000);
+  write(*buffer, std::vector<uint8_t>(1000, 0xC0));
+  ASSERT_TRUE(buffer->play(false));
+  EXPECT_EQ(wakes, 1);
+  EXPECT_TRUE(mixer->mix(out.data(), 600));  // 400 frames left to play
+  EXPECT_FALSE(mixer->mix(out.data(), 600));
+  EXPECT_EQ(soundingFrames(out), 400);
+  ASSERT_TRUE(buffer->play(true));
+  EXPECT_EQ(wakes, 2);
+  EXPECT_TRUE(mixer->mix(out.data(), 1000));
+  ASSERT_TRUE(buffer->stop());
+  EXPECT_FALSE(mixer->mix(out.data(), 10));
+}
