@@ -47,8 +47,6 @@ class PictureSource {
   const char* fileName() const { return m_fileName; }
   uint32_t kind() const { return m_kind; }
   bool isOpen() const { return m_hasKindObject; }
-  // Why the last open failed, for a message to the player; empty after a successful open.
-  const std::string& lastError() const { return m_lastError; }
   bool playing() const { return m_playing != 0; }
 
   // The kind objects, for the game's and the tests' eyes; null unless that kind is open.
