@@ -228,7 +228,7 @@ e2e_wait_for 10 "the save chooser to close" tb_window_gone '^Save As$'
 
 # --- Colour dialog: the red slider at the top turns the buttons red at once; a tiled bitmap
 # chosen through "Choose" and "Bitmap" becomes the board after "Set", which writes the
-# settings file byte for byte.
+# settings file byte for byte; "Default" then Cancel changes neither.
 convert -size 40x40 pattern:checkerboard -fill red -colorize 30 "BMP3:$E2E_GAME_DIR/checks.bmp"
 tb_shot before_colour
 board_grey=$(tb_colour_share "$shots/before_colour.png" '#A5A2A5')
@@ -273,6 +273,24 @@ path="$E2E_GAME_DIR/checks.bmp"
 } >"$E2E_TMP/expected.entry"
 cmp "$E2E_TMP/expected.entry" "$E2E_GAME_DIR/jigsaw.entry" ||
   e2e_fail "jigsaw.entry is not what was set: $(od -An -tx1 "$E2E_GAME_DIR/jigsaw.entry")"
+
+# Cancel is a cancel: "Default" and then Escape leave the bitmap on the board and the file as set.
+tb_client "$win"
+tb_click 6
+dialog=$(e2e_wait_window '^Set Background and Button Color$')
+tb_client "$dialog"
+xdotool mousemove $((CX + 320)) $((CY + 341))
+sleep 0.2
+xdotool click 1
+sleep 0.3
+xdotool key Escape
+e2e_wait_for 10 "the colour dialog to close" tb_window_gone '^Set Background and Button Color$'
+tb_client "$win"
+tb_settle
+tb_shot after_cancel
+board_grey=$(tb_colour_share "$shots/after_cancel.png" '#A5A2A5')
+[ "$board_grey" -le 1 ] || e2e_fail "\"Default\" and Escape turned $board_grey% of the board grey"
+cmp "$E2E_TMP/expected.entry" "$E2E_GAME_DIR/jigsaw.entry" || e2e_fail "Cancel rewrote jigsaw.entry"
 
 e2e_close_game "$win"
 [ "$E2E_EXIT_CODE" -eq 0 ] || e2e_fail "the game exited with $E2E_EXIT_CODE: $(cat "$E2E_TMP/game.log")"
