@@ -513,10 +513,18 @@ bool MetafileCanvas::inReach(const QRectF& logical) const {
 
 void MetafileCanvas::paint(const QPainterPath& shape, const QTransform& toImage, bool stroke, bool fill) {
   if (!beginDraw(stroke, fill)) return;
-  const QPen pen = m_painter.pen();
+  QPen pen = m_painter.pen();
   const bool outlined = pen.style() != Qt::NoPen;
   const bool filled = m_painter.brush().style() != Qt::NoBrush;
-  const double penWidth = pen.isCosmetic() ? 1.0 : pen.widthF() * std::sqrt(std::abs(toImage.determinant()));
+  double penWidth = pen.isCosmetic() ? 1.0 : pen.widthF() * std::sqrt(std::abs(toImage.determinant()));
+  if (outlined && penWidth < 1) {
+    // A pen draws at least one pixel wide, however far the picture is shrunk; blended thinner
+    // it would fade.
+    pen.setWidth(0);
+    pen.setCosmetic(true);
+    m_painter.setPen(pen);
+    penWidth = 1;
+  }
   if (!affordPath(toImage.map(shape), outlined, filled, penWidth)) {
     endDraw();
     return;

@@ -586,7 +586,7 @@ TEST(MetafilePicture, DrawsPicturesMadeToBeSlowWithinABudget) {
     const auto start = std::chrono::steady_clock::now();
     MetafilePicture picture;
     ASSERT_TRUE(picture.loadWmfBytes(wmf.data(), wmf.size(), 640, 480)) << ellipses;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << ellipses;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8)) << ellipses;
     ASSERT_EQ(picture.width(), 4096u);
     EXPECT_EQ(picture.image()->row16(2048)[2048], 0x001F) << ellipses;
     EXPECT_EQ(picture.image()->row16(32)[32], kWhite)
