@@ -452,7 +452,7 @@ bool MetafileCanvas::affordPath(const QPainterPath& path, bool stroke, bool fill
 bool MetafileCanvas::beginDraw(bool stroke, bool fill) {
   if (m_state.rop2 == kRopNop) return false;
   applyClip();
-  // Mixing with what is there (raster operations) would mix the blended edge pixels twice.
+  // A raster operation mixes whole pixels with what is there: a pixel is in the shape or not.
   m_painter.setRenderHint(QPainter::Antialiasing, blendsEdges());
   const QTransform transform = logicalToImage();
   if (!transform.isIdentity()) m_painter.setTransform(transform);

@@ -471,6 +471,40 @@ TEST(MetafilePicture, BrokenRecordsNeverHangOrCrash) {
   EXPECT_FALSE(picture.loadEmfBytes(emf.data(), 99));
 }
 
+// Edges are blended with what lies under them, except where a record mixes its colours with the
+// image's (a raster operation), which takes whole pixels: each has the mixed colour or none.
+TEST(MetafilePicture, BlendsEdgesExceptUnderRasterOperations) {
+  struct Case {
+    const char* name;
+    int32_t rop2;
+    Pixel16 inside;
+    bool blended;
+  };
+  const Case cases[] = {
+      {"copy", 13, 0x001F, true}, {"xor", 7, 0xFFE0, false},  // white exclusive-or blue: yellow
+  };
+  for (const Case& c : cases) {
+    EmfWriter e;
+    e.record(20, {c.rop2});
+    e.record(39, {1, 0, static_cast<int32_t>(kBlue), 0});
+    e.record(37, {1});
+    e.record(37, {static_cast<int32_t>(0x80000008)});  // the stock null pen
+    e.record(42, {10, 5, 85, 43});
+    const std::vector<uint8_t> emf = e.finish(0, 0, kW, kH);
+    MetafilePicture picture;
+    ASSERT_TRUE(picture.loadEmfBytes(emf.data(), emf.size())) << c.name;
+    int between = 0;
+    for (Pixel16 p : pixelsOf(picture))
+      between += p != kWhite && p != c.inside;
+    EXPECT_EQ(picture.image()->row16(24)[47], c.inside) << c.name;
+    if (c.blended) {
+      EXPECT_GT(between, 40) << c.name << ": no blended edge pixels";
+    } else {
+      EXPECT_EQ(between, 0) << c.name;
+    }
+  }
+}
+
 // Metafiles as vector editors, office suites and plotting tools write them (tests/media/metafiles
 // holds their sources and the commands that made them). Each loads at its size and shows its
 // shapes and text where its source drew them, given as fractions of the picture.
