@@ -113,9 +113,8 @@ class MetafileCanvas {
   bool spendRecord();
   bool exhausted() const { return m_recordsLeft == 0 || m_areaLeft <= 0; }
 
-  // A packed bitmap as an image; null when its sizes do not fit the bytes given.
-  static QImage decodeDib(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize);
-  // The same, its pixels taken from the budget; null as well once the budget is spent.
+  // A packed bitmap as an image (decodePackedBitmap), its pixels taken from the budget; null
+  // as well once the budget is spent.
   QImage decodePattern(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize);
 
  private:

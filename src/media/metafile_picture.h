@@ -8,7 +8,8 @@
 #include "puzzle/pixel_buffer.h"
 
 // A Windows or enhanced metafile, rendered once at load time onto a white 16-bit image of the
-// size its header gives, and afterwards only stretched.
+// size its header gives (a larger one shrunk to 4096 pixels a side), and afterwards only
+// stretched. The rendering is antialiased and stops at a drawing budget (metafile_canvas.cpp).
 class MetafilePicture {
  public:
   MetafilePicture() = default;

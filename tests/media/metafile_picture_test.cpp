@@ -471,4 +471,161 @@ TEST(MetafilePicture, BrokenRecordsNeverHangOrCrash) {
   EXPECT_FALSE(picture.loadEmfBytes(emf.data(), 99));
 }
 
+// Edges are blended with what lies under them, except where a record mixes its colours with the
+// image's (a raster operation), which takes whole pixels: each has the mixed colour or none.
+TEST(MetafilePicture, BlendsEdgesExceptUnderRasterOperations) {
+  struct Case {
+    const char* name;
+    int32_t rop2;
+    Pixel16 inside;
+    bool blended;
+  };
+  const Case cases[] = {
+      {"copy", 13, 0x001F, true}, {"xor", 7, 0xFFE0, false},  // white exclusive-or blue: yellow
+  };
+  for (const Case& c : cases) {
+    EmfWriter e;
+    e.record(20, {c.rop2});
+    e.record(39, {1, 0, static_cast<int32_t>(kBlue), 0});
+    e.record(37, {1});
+    e.record(37, {static_cast<int32_t>(0x80000008)});  // the stock null pen
+    e.record(42, {10, 5, 85, 43});
+    const std::vector<uint8_t> emf = e.finish(0, 0, kW, kH);
+    MetafilePicture picture;
+    ASSERT_TRUE(picture.loadEmfBytes(emf.data(), emf.size())) << c.name;
+    int between = 0;
+    for (Pixel16 p : pixelsOf(picture))
+      between += p != kWhite && p != c.inside;
+    EXPECT_EQ(picture.image()->row16(24)[47], c.inside) << c.name;
+    if (c.blended) {
+      EXPECT_GT(between, 40) << c.name << ": no blended edge pixels";
+    } else {
+      EXPECT_EQ(between, 0) << c.name;
+    }
+  }
+}
+
+// Metafiles as vector editors, office suites and plotting tools write them (tests/media/metafiles
+// holds their sources and the commands that made them). Each loads at its size and shows its
+// shapes and text where its source drew them, given as fractions of the picture.
+TEST(MetafilePicture, LoadsAndDrawsFilesFromRealTools) {
+  struct Colour {
+    double x, y;
+    QRgb rgb;
+  };
+  struct Case {
+    const char* file;
+    uint32_t width, height;
+    std::vector<Colour> colours;
+    QRectF text;  // a part of the picture that must hold dark glyph pixels; empty for none
+  };
+  // drawing.svg (160 x 120): a blue rectangle, a red ellipse, a green curve, a yellow triangle
+  // and a black line across at y = 60.
+  const std::vector<Colour> drawing = {{35 / 160.0, 30 / 120.0, qRgb(0, 0, 255)},
+                                       {115 / 160.0, 35 / 120.0, qRgb(255, 0, 0)},
+                                       {60 / 160.0, 100 / 120.0, qRgb(0, 160, 0)},
+                                       {127 / 160.0, 102 / 120.0, qRgb(255, 204, 0)},
+                                       {3 / 160.0, 3 / 120.0, qRgb(255, 255, 255)}};
+  // page.svg (800 x 560), with "Vorel" in its lower right quarter.
+  const std::vector<Colour> page = {{190 / 800.0, 140 / 560.0, qRgb(0x20, 0x40, 0xC0)},
+                                    {580 / 800.0, 160 / 560.0, qRgb(0xE0, 0x20, 0x20)},
+                                    {300 / 800.0, 480 / 560.0, qRgb(0x10, 0xA0, 0x10)},
+                                    {700 / 800.0, 500 / 560.0, qRgb(255, 255, 255)}};
+  const QRectF pageText(420 / 800.0, 360 / 560.0, 200 / 800.0, 65 / 560.0);
+  // text.fodg: a page 190 x 277 mm with a rectangle and an ellipse at its top and "Puzzle" below.
+  const std::vector<Colour> office = {{25 / 190.0, 15 / 277.0, qRgb(0x20, 0x40, 0xC0)},
+                                      {80 / 190.0, 15 / 277.0, qRgb(0xE0, 0x20, 0x20)},
+                                      {150 / 190.0, 200 / 277.0, qRgb(255, 255, 255)}};
+  const QRectF officeText(0, 35 / 277.0, 50 / 190.0, 20 / 277.0);
+  const std::vector<Case> cases = {
+      {"inkscape-drawing.wmf", 160, 120, drawing, {}},
+      {"inkscape-drawing.emf", 2030, 1511, drawing, {}},
+      {"inkscape-page.wmf", 800, 560, page, pageText},
+      {"inkscape-page.emf", 801, 563, page, pageText},
+      {"libreoffice-drawing.wmf", 150, 109, drawing, {}},
+      {"libreoffice-drawing.emf", 149, 108, drawing, {}},
+      {"libreoffice-text.wmf", 718, 1047, office, officeText},
+      {"libreoffice-text.emf", 717, 1046, office, officeText},
+      // shapes.fig: a blue rectangle, a red ellipse, a green triangle and "Puzzle".
+      {"fig2dev-shapes.emf",
+       444,
+       348,
+       {{0.23, 0.23, qRgb(0, 0, 255)}, {0.77, 0.22, qRgb(255, 0, 0)}, {0.12, 0.89, qRgb(0, 255, 0)}},
+       QRectF(0.55, 0.77, 0.26, 0.09)},
+      // plot.gp: the title "Waves" above a purple sine curve.
+      {"gnuplot-plot.emf", 319, 239, {{0.05, 0.95, qRgb(255, 255, 255)}}, QRectF(0.4, 0.03, 0.2, 0.1)},
+  };
+  for (const Case& c : cases) {
+    const std::string path = std::string(VV_METAFILE_FIXTURES) + "/" + c.file;
+    const bool enhanced = path.ends_with(".emf");
+    MetafilePicture picture;
+    if (!(enhanced ? picture.loadEmf(path.c_str()) : picture.loadWmf(path.c_str(), 640, 480))) {
+      ADD_FAILURE() << c.file << " refused";
+      continue;
+    }
+    EXPECT_EQ(picture.width(), c.width) << c.file;
+    EXPECT_EQ(picture.height(), c.height) << c.file;
+    const PixelBuffer* image = picture.image();
+    for (const Colour& colour : c.colours) {
+      const int x = static_cast<int>(colour.x * image->width);
+      const int y = static_cast<int>(colour.y * image->height);
+      const uint32_t rgb = pixelToRgb32(image->row16(y)[x]);
+      EXPECT_NEAR(qRed(rgb), qRed(colour.rgb), 12) << c.file << " at " << x << "," << y;
+      EXPECT_NEAR(qGreen(rgb), qGreen(colour.rgb), 12) << c.file << " at " << x << "," << y;
+      EXPECT_NEAR(qBlue(rgb), qBlue(colour.rgb), 12) << c.file << " at " << x << "," << y;
+    }
+    if (c.text.isEmpty()) continue;
+    const QRect text(QPoint(static_cast<int>(c.text.left() * image->width),
+                            static_cast<int>(c.text.top() * image->height)),
+                     QPoint(static_cast<int>(c.text.right() * image->width),
+                            static_cast<int>(c.text.bottom() * image->height)));
+    int dark = 0;
+    for (int y = text.top(); y <= text.bottom(); ++y)
+      for (int x = text.left(); x <= text.right(); ++x)
+        dark += qGray(pixelToRgb32(image->row16(y)[x])) < 96;
+    EXPECT_GT(dark, text.width() * text.height() / 50) << c.file << ": no text drawn";
+  }
+}
+
+// The same files cut short are refused: each ends with records that run past what is there.
+TEST(MetafilePicture, RefusesRealFilesCutShort) {
+  for (const char* file :
+       {"inkscape-drawing.wmf", "libreoffice-text.wmf", "inkscape-page.emf", "gnuplot-plot.emf"}) {
+    std::vector<uint8_t> bytes = readFileBytes(std::string(VV_METAFILE_FIXTURES) + "/" + file);
+    ASSERT_GT(bytes.size(), 100u) << file;
+    bytes.resize(bytes.size() - 10);
+    MetafilePicture picture;
+    const bool enhanced = std::string(file).ends_with(".emf");
+    EXPECT_FALSE(enhanced ? picture.loadEmfBytes(bytes.data(), bytes.size())
+                          : picture.loadWmfBytes(bytes.data(), bytes.size(), 640, 480))
+        << file;
+  }
+}
+
+// A picture made to be slow, 4096 x 4096 and full of ellipses covering all of it, draws within a
+// moment whether it holds a thousand or a hundred thousand of them: the ellipses drawn before
+// the budget was spent show, and a rectangle after them is never reached.
+TEST(MetafilePicture, DrawsPicturesMadeToBeSlowWithinABudget) {
+  for (int ellipses : {1000, 100000}) {
+    WmfWriter w;
+    w.objects = 2;
+    w.record(0x02FC, concat(concat({0}, WmfWriter::colour(kBlue)), {0}));
+    w.record(0x012D, {0});
+    for (int i = 0; i < ellipses; ++i)
+      w.record(0x0418, {4096, 4096, 0, 0});
+    w.record(0x02FC, concat(concat({0}, WmfWriter::colour(kRed)), {0}));
+    w.record(0x012D, {1});
+    w.record(0x041B, {64, 64, 0, 0});
+    const std::vector<uint8_t> wmf = w.finish(true, 0, 0, 4096, 4096, 96);
+    const auto start = std::chrono::steady_clock::now();
+    MetafilePicture picture;
+    ASSERT_TRUE(picture.loadWmfBytes(wmf.data(), wmf.size(), 640, 480)) << ellipses;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8)) << ellipses;
+    ASSERT_EQ(picture.width(), 4096u);
+    EXPECT_EQ(picture.image()->row16(2048)[2048], 0x001F) << ellipses;
+    EXPECT_EQ(picture.image()->row16(32)[32], kWhite)
+        << ellipses;  // outside the ellipse, inside the rectangle
+  }
+}
+
 }  // namespace
