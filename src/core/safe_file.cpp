@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <random>
 #include <utility>
 
@@ -133,7 +134,15 @@ ReadResult readWhole(const char* path, uint64_t maxBytes) {
     ::close(handle);
     return result;
   }
-  result.bytes.resize(static_cast<size_t>(size));
+  // The limit keeps this to what the caller's kind of file can be; a machine short of memory
+  // even for that is a failed read, not an exception past the caller.
+  try {
+    result.bytes.resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    result.reason = "not enough memory for " + std::to_string(size) + " bytes";
+    ::close(handle);
+    return result;
+  }
   size_t done = 0;
   while (done < result.bytes.size()) {
     const ssize_t got = ::read(handle, result.bytes.data() + done, result.bytes.size() - done);
