@@ -209,10 +209,6 @@ bool Reader::readAt(uint64_t offset, void* destination, size_t count) {
   return true;
 }
 
-int Reader::release() {
-  return std::exchange(m_handle, -1);
-}
-
 void Reader::close() {
   if (m_handle >= 0) ::close(m_handle);
   m_handle = -1;
