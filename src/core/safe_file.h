@@ -80,8 +80,9 @@ class Replacement {
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
 
-  // Creates the temporary: the fixed name temporary, or path + ".saving-XXXXXX" when it is
-  // empty. False when it cannot be made.
+  // Creates the temporary, locked until commit or abandon: the fixed name temporary (waiting up
+  // to a second while another copy of the game is writing it), or path + ".saving-XXXXXX" when
+  // temporary is empty. False when it cannot be made.
   bool begin(const std::string& path, const std::string& temporary = {});
   // Writes all of count bytes; false (and failed from then on) on a short write.
   bool write(const void* data, size_t count);
