@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -35,11 +36,21 @@ void writeUnchecked(const std::string& path, const QByteArray& bytes) {
 // Every running copy of the game holds a shared lock on the folder its files were extracted
 // into; the files are deleted only by a copy that can then take the lock alone, so closing one
 // of two copies started from the same folder leaves the other's files in place. A copy that
-// starts while another is deleting them waits for that to end, then extracts its own.
+// starts while another is deleting them waits for that to end (a few milliseconds), then
+// extracts its own. A lock held for longer by something else is not waited for past
+// kFolderLockWait: the game then starts without one rather than hang.
 int lockFolder(const std::string& folder) {
+  constexpr auto kFolderLockWait = std::chrono::seconds(2);
   const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (handle < 0) return -1;
-  while (::flock(handle, LOCK_SH) != 0 && errno == EINTR) {
+  const auto deadline = std::chrono::steady_clock::now() + kFolderLockWait;
+  while (::flock(handle, LOCK_SH | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::close(handle);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return handle;
 }

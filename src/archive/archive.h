@@ -12,9 +12,6 @@ class SpriteImage;
 
 constexpr uint32_t kArchiveHeaderSize = 40;
 constexpr uint32_t kDirectoryEntrySize = 40;
-// The game's archives name a few hundred entries at most; a directory that claims more is
-// damage, refused before room is made for it (a count of 0x06666666 would claim 4 GiB).
-constexpr uint32_t kMaxEntryCount = 65536;
 
 // One directory entry of a format A archive, as read.
 struct ArchiveEntryInfo {

@@ -10,6 +10,10 @@ constexpr uint64_t kMaxUnpackRatio = 4096;
 // the game holds is a picture or a sound of a few megabytes, and a block of a few kilobytes must
 // not make the game claim gigabytes.
 constexpr uint64_t kMaxUnpackedBlock = 64ull * 1024 * 1024;
+// The game's archives (of either format) name a few hundred entries at most; a directory that
+// claims more is damage, refused before room is made for it (a count of 0x06666666 would claim
+// 4 GiB of directory).
+constexpr uint32_t kMaxEntryCount = 65536;
 
 // The byte source under a format A archive: an open file, or a block of memory that stays
 // valid for the stream's life (the program's built-in resources). A failed stream stays failed

@@ -24,8 +24,8 @@ std::unique_ptr<SkinArchive> SkinArchive::open(const char* folder, const char* f
   uint32_t packed = readU32(header + 52);
   uint64_t size = uint64_t{archive->m_entryCount} * kSkinEntrySize;
   // The directory is checked against the bytes that are there before room is made for it.
-  if (size == 0 || size > UINT32_MAX || archive->m_directoryOffset + packed > file->size() ||
-      size > uint64_t{packed} * kMaxUnpackRatio) {
+  if (size == 0 || archive->m_entryCount > kMaxEntryCount ||
+      archive->m_directoryOffset + packed > file->size() || size > uint64_t{packed} * kMaxUnpackRatio) {
     return nullptr;
   }
   std::unique_ptr<uint8_t[]> packedDirectory(new (std::nothrow) uint8_t[packed == 0 ? 1 : packed]);
@@ -107,6 +107,7 @@ std::unique_ptr<uint8_t[]> SkinArchive::readBlock(uint32_t offset, uint32_t unpa
                                                   uint32_t packedSize) {
   uint64_t at = m_dataOffset + offset;
   if (at + packedSize > m_file->size()) return nullptr;
+  if (unpackedSize > kMaxUnpackedBlock) return nullptr;
   if (packedSize != unpackedSize && uint64_t{unpackedSize} > uint64_t{packedSize} * kMaxUnpackRatio)
     return nullptr;
   std::unique_ptr<uint8_t[]> packed(new (std::nothrow) uint8_t[packedSize == 0 ? 1 : packedSize]);

@@ -7,13 +7,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <new>
 #include <random>
+#include <thread>
 #include <utility>
 
 namespace safe_file {
 
 namespace {
+
+// How long a writer waits for another copy of the game that is writing the same fixed
+// temporary: that takes milliseconds, so a longer hold is a stuck process, not a writer.
+constexpr auto kLiveWriterWait = std::chrono::seconds(1);
 
 std::string errorText(const char* step, int error) {
   return std::string(step) + ": " + std::strerror(error);
@@ -55,30 +62,29 @@ bool isNameCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
+enum class Stale { kGone, kInUse, kKept };
+
 // A temporary is in use while its writer holds a lock on it; one nobody holds was left by a
 // copy of the game that died before its rename. Links and other non-files at the name are
 // removed as well: the game never leaves those, so they are not a live writer's.
-bool removeIfStale(const std::string& path) {
+Stale removeIfStale(const std::string& path) {
   struct stat info;
-  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
-  if (S_ISDIR(info.st_mode)) return false;
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? Stale::kGone : Stale::kKept;
+  if (S_ISDIR(info.st_mode)) return Stale::kKept;
   if (S_ISREG(info.st_mode)) {
     const int handle = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (handle >= 0) {
       const bool free = ::flock(handle, LOCK_EX | LOCK_NB) == 0;
+      // A writer that renamed its temporary away in the meantime may have a successor at the
+      // name already: only the very file that was found free is removed.
+      struct stat opened, now;
+      const bool same = ::fstat(handle, &opened) == 0 && ::lstat(path.c_str(), &now) == 0 &&
+                        opened.st_ino == now.st_ino && opened.st_dev == now.st_dev;
       ::close(handle);
-      if (!free) return false;
+      if (!free || !same) return Stale::kInUse;
     }
   }
-  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
-}
-
-int createExclusive(const std::string& path, mode_t mode) {
-  int handle;
-  do {
-    handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-  } while (handle < 0 && errno == EINTR);
-  return handle;
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT ? Stale::kGone : Stale::kKept;
 }
 
 std::string randomSuffix() {
@@ -89,6 +95,41 @@ std::string randomSuffix() {
   for (size_t i = 0; i < kTemporaryRandomLength; ++i)
     suffix += kCharacters[pick(generator)];
   return suffix;
+}
+
+int createExclusive(const std::string& path, mode_t mode) {
+  int handle;
+  do {
+    handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  } while (handle < 0 && errno == EINTR);
+  return handle;
+}
+
+// Creates a temporary at path, exclusively and already locked, so that no other copy of the
+// game can take it for a stale one in the moment between its creation and its lock: it is made
+// and locked under a private name first (one no stale pattern matches), then linked to path,
+// which fails when path exists. Where the file system has no links, it is created at path
+// directly. -1 with errno EEXIST when path exists.
+int createLocked(const std::string& path, mode_t mode) {
+  auto direct = [&] {
+    const int handle = createExclusive(path, mode);
+    if (handle >= 0) ::flock(handle, LOCK_EX | LOCK_NB);
+    return handle;
+  };
+  const std::string privateName = path + ".~" + randomSuffix();
+  const int handle = createExclusive(privateName, mode);
+  if (handle < 0) return direct();
+  ::flock(handle, LOCK_EX | LOCK_NB);
+  const int linked = ::link(privateName.c_str(), path.c_str());
+  const int linkError = errno;
+  ::unlink(privateName.c_str());
+  if (linked == 0) return handle;
+  ::close(handle);
+  if (linkError == EEXIST) {
+    errno = EEXIST;
+    return -1;
+  }
+  return direct();
 }
 
 }  // namespace
@@ -133,7 +174,15 @@ ReadResult readWhole(const char* path, uint64_t maxBytes) {
     ::close(handle);
     return result;
   }
-  result.bytes.resize(static_cast<size_t>(size));
+  // The limit keeps this to what the caller's kind of file can be; a machine short of memory
+  // even for that is a failed read, not an exception past the caller.
+  try {
+    result.bytes.resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    result.reason = "not enough memory for " + std::to_string(size) + " bytes";
+    ::close(handle);
+    return result;
+  }
   size_t done = 0;
   while (done < result.bytes.size()) {
     const ssize_t got = ::read(handle, result.bytes.data() + done, result.bytes.size() - done);
@@ -200,10 +249,6 @@ bool Reader::readAt(uint64_t offset, void* destination, size_t count) {
   return true;
 }
 
-int Reader::release() {
-  return std::exchange(m_handle, -1);
-}
-
 void Reader::close() {
   if (m_handle >= 0) ::close(m_handle);
   m_handle = -1;
@@ -235,15 +280,26 @@ bool Replacement::begin(const std::string& path, const std::string& temporary) {
   m_path = path;
   const mode_t mode = modeForTarget(path);
   if (!temporary.empty()) {
-    if (!removeIfStale(temporary)) return false;
+    // Another copy of the game writing the same file holds the fixed name for a few
+    // milliseconds; its turn is waited for, up to kLiveWriterWait.
+    const auto deadline = std::chrono::steady_clock::now() + kLiveWriterWait;
     m_temporary = temporary;
-    m_handle = createExclusive(m_temporary, mode);
+    while (m_handle < 0) {
+      const Stale stale = removeIfStale(temporary);
+      if (stale == Stale::kKept) break;
+      if (stale == Stale::kGone) {
+        m_handle = createLocked(m_temporary, mode);
+        if (m_handle >= 0 || errno != EEXIST) break;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   } else {
     removeStaleTemporaries(path);
     // A name another writer took in the meantime is simply passed over for a fresh one.
     for (int attempt = 0; attempt < 100 && m_handle < 0; ++attempt) {
       m_temporary = path + std::string(kTemporaryMarker) + randomSuffix();
-      m_handle = createExclusive(m_temporary, mode);
+      m_handle = createLocked(m_temporary, mode);
       if (m_handle < 0 && errno != EEXIST) break;
     }
   }
@@ -251,8 +307,8 @@ bool Replacement::begin(const std::string& path, const std::string& temporary) {
     m_temporary.clear();
     return false;
   }
-  // Held until the rename, so that another copy of the game sees this temporary is in use.
-  ::flock(m_handle, LOCK_EX | LOCK_NB);
+  // The lock is held until the rename, so that another copy of the game sees this temporary is
+  // in use.
   // The umask applied at creation; a replaced file's own mode is given back exactly.
   if (::fchmod(m_handle, mode) != 0) m_failed = true;
   return true;
@@ -314,7 +370,7 @@ int removeStaleTemporaries(const std::string& path) {
   int removed = 0;
   const std::string prefix = folder == "/" ? "/" : folder + "/";
   for (const std::string& name : stale) {
-    if (removeIfStale(prefix + name)) ++removed;
+    if (removeIfStale(prefix + name) == Stale::kGone) ++removed;
   }
   return removed;
 }

@@ -45,8 +45,6 @@ class Reader {
   bool readAt(uint64_t offset, void* destination, size_t count);
   // The descriptor, for libraries that read a file themselves; -1 when closed.
   int handle() const { return m_handle; }
-  // Hands the descriptor over to the caller, who closes it.
-  int release();
   void close();
 
  private:
@@ -68,7 +66,8 @@ int64_t createNew(const std::string& path, const uint8_t* data, size_t size);
 // Replaces the file at path with bytes: written to a temporary beside it, flushed to the disk,
 // then renamed over the name (a link at path is replaced, never its target). A failure leaves
 // the old file as it was. temporary names the temporary file; empty means path + ".saving-"
-// and six random characters. A stale temporary of that exact name is removed first.
+// and six random characters. A stale temporary of that exact name is removed first (but not one
+// another running copy of the game is writing: then the replacement fails).
 bool replaceWhole(const std::string& path, const uint8_t* data, size_t size,
                   const std::string& temporary = {});
 
@@ -81,16 +80,16 @@ class Replacement {
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
 
-  // Creates the temporary: the fixed name temporary, or path + ".saving-XXXXXX" when it is
-  // empty. False when it cannot be made.
+  // Creates the temporary, locked until commit or abandon: the fixed name temporary (waiting up
+  // to a second while another copy of the game is writing it), or path + ".saving-XXXXXX" when
+  // temporary is empty. False when it cannot be made.
   bool begin(const std::string& path, const std::string& temporary = {});
   // Writes all of count bytes; false (and failed from then on) on a short write.
   bool write(const void* data, size_t count);
   // fsync, close and rename over the name; false when any step failed, the temporary removed.
   bool commit();
+  // Closes and removes the temporary; the file at the name stays as it was.
   void abandon();
-  int handle() const { return m_handle; }
-  const std::string& temporaryPath() const { return m_temporary; }
 
  private:
   int m_handle = -1;
@@ -109,8 +108,9 @@ constexpr size_t kTemporaryRandomLength = 6;
 bool isTemporaryOf(std::string_view name, std::string_view target);
 
 // Removes the temporaries Replacement left beside path when the game was killed before their
-// rename, and only those (isTemporaryOf); regular files and links only, never folders. Returns
-// how many were removed.
+// rename, and only those (isTemporaryOf); regular files and links only, never folders. A
+// Replacement holds a lock on its temporary until the rename, so one that another running copy
+// of the game is writing is left alone. Returns how many were removed.
 int removeStaleTemporaries(const std::string& path);
 
 }  // namespace safe_file

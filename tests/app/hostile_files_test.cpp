@@ -40,6 +40,7 @@ namespace fs = std::filesystem;
 
 // Each load must end within this: a FIFO or an endless read never would.
 constexpr unsigned kSecondsPerCase = 10;
+#ifndef VV_ADDRESS_SANITIZER
 // Room for the loads beyond what the child already maps; a reader that allocates what a file
 // claims (gigabytes) fails well before.
 constexpr uint64_t kAddressSpaceHeadroom = 768ull * 1024 * 1024;
@@ -53,6 +54,7 @@ uint64_t mappedBytes() {
   }
   return static_cast<uint64_t>(pages) * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
 }
+#endif
 
 enum class Outcome { kRefused, kLoaded, kThrew, kSignalled, kOther };
 
@@ -156,11 +158,14 @@ TEST_F(HostileFiles, AmplifiedScenesEndQuicklyAndSmall) {
                      fixture::rawArchive({{"raw.scn", storedTag("raw0"), packed, 0xFFFFF000u}}));
   // Without a directory there is no scene; a script that cannot be read gives the scene of no
   // lines, a 0 x 0 picture, as an empty script does.
-  const std::pair<const char*, Outcome> cases[] = {{"count.kvf", Outcome::kRefused},
-                                                   {"script.kvf", Outcome::kLoaded}};
-  for (const auto& [name, expected] : cases) {
-    const Outcome outcome = runBounded([&] { return openPicture(file(name)); });
-    EXPECT_EQ(outcome, expected) << name << ": " << outcomeText(outcome);
+  struct Case {
+    const char* name;
+    Outcome expected;
+  };
+  const Case cases[] = {{"count.kvf", Outcome::kRefused}, {"script.kvf", Outcome::kLoaded}};
+  for (const Case& c : cases) {
+    const Outcome outcome = runBounded([&] { return openPicture(file(c.name)); });
+    EXPECT_EQ(outcome, c.expected) << c.name << ": " << outcomeText(outcome);
   }
 }
 

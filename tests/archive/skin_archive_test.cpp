@@ -1,6 +1,9 @@
 #include "archive/skin_archive.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "archive/archive_file.h"
 #include "archive/zlib_pack.h"
@@ -97,6 +100,11 @@ TEST(SkinArchive, DamagedArchivesDoNotOpen) {
     EXPECT_EQ(SkinArchive::open(dir.path().c_str(), name.c_str(), 0), nullptr) << i;
   }
   EXPECT_EQ(SkinArchive::open(dir.path().c_str(), "absent", 0), nullptr);
+  // A FIFO or a folder at the skin's name is refused at open, without waiting for a writer.
+  ASSERT_EQ(mkfifo(dir.file("fifo.but").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.file("folder.but"));
+  EXPECT_EQ(SkinArchive::open(dir.path().c_str(), "fifo.but", 0), nullptr);
+  EXPECT_EQ(SkinArchive::open(dir.path().c_str(), "folder.but", 0), nullptr);
   EXPECT_EQ(ArchiveFile::openCount(), 0u);
 }
 

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Two copies of the game started from the same folder both play, and closing either leaves the
-# other's files and picture alone; the last one out deletes them. Then on a 640 x 480 screen,
+# other's files and picture alone; the last one out deletes them. The game starts among FIFOs
+# and links placed at the names it reads and writes. Then on a 640 x 480 screen,
 # smaller than the window, the title bar and the toolbar stay on the screen.
 #   two_copies_small_screen_e2e.sh <game executable> <e2e_probe executable>
 GAME_EXE=$1
@@ -84,6 +85,39 @@ e2e_close_game "$first"
 [ "$E2E_EXIT_CODE" -eq 0 ] || e2e_fail "the first copy exited with $E2E_EXIT_CODE"
 left=$(left_behind)
 [ -z "$left" ] || e2e_fail "files left behind by the last copy: $left"
+
+# Hostile files in the folder before the start: the records file and the background named in the
+# settings are FIFOs, and links at the names the game extracts to point at a file of the
+# player's. The game starts and plays, and the player's file is as it was.
+rm -rf "$E2E_GAME_DIR"
+mkdir -p "$E2E_GAME_DIR"
+mkfifo "$E2E_GAME_DIR/Vorel! Viduvu.rcrd" "$E2E_GAME_DIR/fifo.bmp"
+echo keep >"$E2E_TMP/precious"
+for name in "${extracted[@]}"; do ln -s "$E2E_TMP/precious" "$E2E_GAME_DIR/$name"; done
+bmp="$E2E_GAME_DIR/fifo.bmp"
+# The settings record: colour, solid and tile flags, the path's length with its zero, the path,
+# the buttons' colour; all little-endian.
+le32() {
+  local i
+  for i in 0 1 2 3; do printf "\\$(printf '%03o' $((($1 >> (8 * i)) & 255)))"; done
+}
+{
+  le32 42260
+  le32 0
+  le32 0
+  le32 $((${#bmp} + 1))
+  printf '%s\0' "$bmp"
+  le32 144
+} >"$E2E_GAME_DIR/jigsaw.entry"
+e2e_start_game "$GAME_EXE"
+win=$(e2e_wait_window "$title")
+sleep 1
+moving "$win" hostile_folder || e2e_fail "the game does not play among hostile files"
+[ "$(cat "$E2E_TMP/precious")" = keep ] || e2e_fail "a link's target was written through"
+[ -p "$E2E_GAME_DIR/fifo.bmp" ] || e2e_fail "the FIFO named as the background was replaced"
+e2e_close_game "$win"
+[ "$E2E_EXIT_CODE" -eq 0 ] || e2e_fail "the game among hostile files exited with $E2E_EXIT_CODE"
+[ "$(cat "$E2E_TMP/precious")" = keep ] || e2e_fail "a link's target was written through at exit"
 
 e2e_cleanup
 trap - EXIT

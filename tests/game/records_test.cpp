@@ -219,4 +219,40 @@ TEST_F(RecordsTest, ATableThatIsNotAFileLoadsEmptyAtOnce) {
   EXPECT_TRUE(std::filesystem::is_directory(table().FilePath()));
 }
 
+// Two copies of the game saving the table at the same moment: every save goes through, and the
+// file is always one whole table of the one or the other, never a mix or a cut.
+TEST_F(RecordsTest, TwoCopiesSavingAtOnceLeaveAWholeTable) {
+  fillTable();
+  const std::vector<uint8_t> ours = table().Serialise();
+  constexpr int kSaves = 100;
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    table().records[0].points = 1;
+    int saved = 0;
+    for (int i = 0; i < kSaves; ++i)
+      saved += table().SaveRecords() ? 1 : 0;
+    _exit(saved == kSaves ? 0 : 1);
+  }
+  int saved = 0;
+  bool whole = true;
+  for (int i = 0; i < kSaves; ++i) {
+    saved += table().SaveRecords() ? 1 : 0;
+    whole = whole && fileBytes().size() == RecordsTable::kFileBytes;
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a save of the other copy failed";
+  EXPECT_EQ(saved, kSaves);
+  EXPECT_TRUE(whole);
+  std::vector<uint8_t> theirs = ours;
+  theirs[4] = 1;
+  theirs[5] = theirs[6] = theirs[7] = 0;
+  const std::vector<uint8_t> last = fileBytes();
+  EXPECT_TRUE(last == ours || last == theirs);
+  for (const auto& entry : std::filesystem::directory_iterator(game->programDirectory))
+    EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
+}
+
 }  // namespace
