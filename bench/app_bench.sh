@@ -104,6 +104,17 @@ awk -v g="$game_cpu" -v f="$flat_cpu" 'BEGIN { printf "play_cpu_ratio_flat_out %
 clip=$E2E_TMP/clip720.mp4
 ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=1280x720:rate=30 -f lavfi -i sine=frequency=440:sample_rate=48000 \
   -t 20 -c:v libx264 -pix_fmt yuv420p -c:a aac "$clip" || e2e_fail "cannot make the 720p clip"
+# FFmpeg's decoding threads end when a decoder is closed, and /proc/PID/task keeps no time of
+# threads that ended: the process's own counters (in clock ticks) hold every thread's.
+cpu_ns_all() { awk -v hz="$(getconf CLK_TCK)" '{ printf "%d", ($14 + $15) * 1e9 / hz }' /proc/"$1"/stat 2>/dev/null; }
+window_cpu_all() {
+  local pid=$1 before after
+  sleep 1
+  before=$(cpu_ns_all "$pid")
+  sleep 20
+  after=$(cpu_ns_all "$pid")
+  awk -v t=$((after - before)) 'BEGIN { printf "%.3f", t / 1e9 }'
+}
 peak_of() { awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' /proc/"$1"/status 2>/dev/null; }
 if timeout 5 "$game_dir/vorel-viduvu" --version >/dev/null 2>&1; then
   clip_player="the game"
@@ -116,19 +127,19 @@ for i in 1 2 3; do
     "$game_dir/vorel-viduvu" "$clip" >"$E2E_TMP/game.log" 2>&1 &
     E2E_GAME=$!
     win=$(e2e_wait_window '^VOrel! Viduvu')
-    play_cpu=$(window_cpu "$E2E_GAME")
+    play_cpu=$(window_cpu_all "$E2E_GAME")
     peak=$(peak_of "$E2E_GAME")
     e2e_close_game "$win"
   else
     "$build/bench/app_clip_play" "$clip" 22 >"$E2E_TMP/clip_peak" &
     probe_pid=$!
-    play_cpu=$(window_cpu "$probe_pid")
+    play_cpu=$(window_cpu_all "$probe_pid")
     wait "$probe_pid" || e2e_fail "app_clip_play cannot play the clip"
     peak=$(cat "$E2E_TMP/clip_peak")
   fi
   ffmpeg -nostdin -v error -re -stream_loop -1 -t 22 -i "$clip" -f null - >/dev/null 2>&1 &
   ffmpeg_pid=$!
-  paced_cpu=$(window_cpu "$ffmpeg_pid")
+  paced_cpu=$(window_cpu_all "$ffmpeg_pid")
   wait "$ffmpeg_pid" || true
   echo "$play_cpu $paced_cpu $peak" >>"$E2E_TMP/clip_pairs"
 done

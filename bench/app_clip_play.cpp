@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "media/avi_source.h"
 #include "media/picture_source.h"
 #include "media/system_video_sound.h"
 #include "platform/sound_system.h"
@@ -60,8 +61,11 @@ int main(int argc, char** argv) {
   timespec next;
   clock_gettime(CLOCK_MONOTONIC, &next);
   const long ticks = static_cast<long>(seconds * 1e9 / kTickNanoseconds);
+  long moved = 0;  // ticks on which the video went on to another frame
   for (long tick = 0; tick < ticks; ++tick) {
+    const int32_t before = source.video() ? source.video()->currentFrame() : -1;
     source.draw(picture);
+    if (source.video() && source.video()->currentFrame() != before) ++moved;
     next.tv_nsec += kTickNanoseconds;
     if (next.tv_nsec >= 1'000'000'000) {
       next.tv_nsec -= 1'000'000'000;
@@ -70,5 +74,6 @@ int main(int argc, char** argv) {
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
   }
   std::printf("%.1f\n", peakResidentKilobytes() / 1024.0);
+  std::fprintf(stderr, "app_clip_play: %ld of %ld ticks showed a new frame\n", moved, ticks);
   return 0;
 }
