@@ -276,6 +276,7 @@ struct AviReader::State {
   int pendingIndex = -1;
   int fallbackIndex = -1;  // the index of the last frame decoded, for frames without timestamps
   bool atEnd = false;      // the decoder has given every frame since the last seek
+  bool fromStart = false;  // the decoder reads from the start of the file, not from a seek
   SwsContext* scaler = nullptr;
   AVPixelFormat scalerFormat = AV_PIX_FMT_NONE;
   int scalerWidth = 0;
@@ -334,6 +335,7 @@ struct AviReader::State {
 
   bool openVideo() {
     forgetFrames();
+    fromStart = true;
     return video.open(input, container, AVMEDIA_TYPE_VIDEO);
   }
 
@@ -547,7 +549,9 @@ struct AviReader::State {
   // undone by starting from the beginning.
   bool rewindFor(int n) {
     forgetFrames();
-    if (n > 0 && seekable && video.seek(timestampOf(n))) {
+    // Seeking keeps the decoder and its threads; opening again would make them anew.
+    if (seekable && video.seek(timestampOf(n))) {
+      fromStart = false;
       if (!decodePending()) return openVideo();
       const bool key = pending->key_frame || pending->pict_type == AV_PICTURE_TYPE_I;
       if (key && pendingIndex <= n) return true;
@@ -560,7 +564,9 @@ struct AviReader::State {
     if (dest.width <= 0 || dest.height <= 0 || !dest.pixels) return false;
     // The frame last delivered may still be the one to show (a picture lasting several frames
     // of the clock, or a frame asked for again).
-    const bool behind = currentIndex >= 0 ? n < currentIndex : pendingIndex >= 0 && n < pendingIndex;
+    // Before the first frame the file holds, nothing earlier is to be found by going back.
+    const bool behind =
+        currentIndex >= 0 ? n < currentIndex : pendingIndex >= 0 && n < pendingIndex && !fromStart;
     const int reached = std::max(currentIndex, pendingIndex);
     if (behind || n > reached + kForwardDecodeLimit) {
       if (!seekable && !behind) {

@@ -140,7 +140,10 @@ bool StillPicture::decode(const uint8_t* data, size_t size) {
   if (!reader.canRead()) return false;
   // The size from the header, before anything is decoded; turned by a quarter it swaps its sides.
   const QSize stated = reader.size();
-  if (stated.isValid() && !pictureSizeAllowed(stated.width(), stated.height())) {
+  // A format that does not tell its size before decoding (an MNG stream) could allocate any size:
+  // it is not read.
+  if (!stated.isValid()) return false;
+  if (!pictureSizeAllowed(stated.width(), stated.height())) {
     m_failure = Failure::kTooLarge;
     return false;
   }
