@@ -140,7 +140,7 @@ bool NewPuzzleDialog::choose(const std::string& path) {
   m_picture = QImage(shown, QImage::Format_RGB16);
   m_picture.fill(Qt::black);
   // A metafile takes its size from the host when it is opened: again, now the size is known.
-  m_source->open(path.c_str(), 1);
+  if (m_source->kind() == kKindMetafile) m_source->open(path.c_str(), 1);
   m_source->control(kPlayOn, 1);
 
   const PieceGrid nearest = nearestGrid(m_grids, wanted);

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMessageBox>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 
+#include "app/app_picture.h"
 #include "app/application.h"
+#include "app/new_puzzle_choices.h"
+#include "app/new_puzzle_dialog.h"
 #include "app/program_directory.h"
 #include "game/play_flags.h"
 #include "platform/main_window.h"
@@ -154,3 +161,83 @@ TEST_F(FailingStartTest, ADisplayThatCannotBeMadeShowsItsBoxAndStartsNoPuzzle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs the action on the modal window of the type as soon as its loop has started.
+template <typename Modal>
+void whenModal(std::function<void(Modal&)> action) {
+  QTimer::singleShot(0, [action] {
+    auto* modal = dynamic_cast<Modal*>(QApplication::activeModalWidget());
+    ASSERT_NE(modal, nullptr);
+    action(*modal);
+  });
+}
+
+}  // namespace
+
+TEST_F(ApplicationTest, AFileGivenToTheGameIsOfferedForANewPuzzleOrRefusedWithThePuzzleKept) {
+  Game& game = app->game();
+  const fs::path pictures = fs::temp_directory_path() / ("vv-own-" + std::to_string(getpid()));
+  fs::create_directories(pictures);
+  const std::string clip = (pictures / "own clip.avi").string();
+  fs::copy_file(folder + "~~tmp~pzk.avi", clip, fs::copy_options::overwrite_existing);
+  const std::string notes = (pictures / "notes.jpg").string();
+  std::ofstream(notes) << "not a picture\n";
+  Piece** const before = game.groups;
+
+  // A file that is no picture: its message, and no dialog.
+  QString message;
+  whenModal<QMessageBox>([&](QMessageBox& box) {
+    message = box.text();
+    box.accept();
+  });
+  app->OpenFile(notes);
+  EXPECT_EQ(message.toStdString(), notes + ": not a picture or video the game can cut");
+  EXPECT_EQ(game.groups, before);
+
+  // Cancel leaves the puzzle.
+  whenModal<NewPuzzleDialog>([&](NewPuzzleDialog& dialog) {
+    EXPECT_EQ(dialog.path(), clip);
+    dialog.reject();
+  });
+  app->OpenFile(clip);
+  EXPECT_EQ(game.groups, before);
+  EXPECT_EQ(game.groupCount, 42);
+
+  // Start with the fewest pieces, none turned.
+  whenModal<NewPuzzleDialog>([](NewPuzzleDialog& dialog) {
+    QTest::keyClick(dialog.findChild<QSlider*>(), Qt::Key_Home);
+    dialog.findChildren<QCheckBox*>().first()->setChecked(false);
+    dialog.accept();
+  });
+  app->OpenFile(clip);
+  EXPECT_EQ(game.groupCount, 4);
+  EXPECT_EQ(boardGeometry.totalPieces(), 4);
+  EXPECT_EQ(game.rotationAllowed, 0);
+  const auto* picture = dynamic_cast<const AppPicture*>(game.source.get());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->source().fileName(), clip);
+  const NewPuzzleChoices kept = loadNewPuzzleChoices(folder);
+  EXPECT_EQ(kept.pieces, 4);
+  EXPECT_FALSE(kept.rotation);
+  EXPECT_EQ(kept.folder, pictures.string());
+
+  // Nothing opens during automatic assembly, from a file or the key N.
+  playFlags.autoAssembling = 1;
+  bool opened = false;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      opened = true;
+      modal->close();
+    }
+  });
+  app->OpenFile(clip);
+  send(app->mainWindow(), kMsgKeyDown, 'N');
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(opened);
+  playFlags.autoAssembling = 0;
+
+  fs::remove(newPuzzleChoicesPath(folder));
+  fs::remove_all(pictures);
+}
