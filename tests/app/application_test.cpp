@@ -22,6 +22,7 @@
 #include "platform/play_area.h"
 #include "platform/toolbar_strip.h"
 #include "puzzle/board_geometry.h"
+#include "when_modal.h"
 
 namespace {
 
@@ -158,20 +159,6 @@ TEST_F(FailingStartTest, ADisplayThatCannotBeMadeShowsItsBoxAndStartsNoPuzzle) {
   app.reset();
   for (const char* name : kExtracted)
     EXPECT_FALSE(fs::exists(folder + name)) << name;
-}
-
-}  // namespace
-
-namespace {
-
-// Runs the action on the modal window of the type as soon as its loop has started.
-template <typename Modal>
-void whenModal(std::function<void(Modal&)> action) {
-  QTimer::singleShot(0, [action] {
-    auto* modal = dynamic_cast<Modal*>(QApplication::activeModalWidget());
-    ASSERT_NE(modal, nullptr);
-    action(*modal);
-  });
 }
 
 }  // namespace

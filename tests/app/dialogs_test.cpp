@@ -12,26 +12,17 @@
 #include "app/name_dialog.h"
 #include "app/top_ten_dialog.h"
 #include "game/records_table.h"
+#include "when_modal.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the action on the modal dialog as soon as its loop has started.
-template <typename Dialog>
-void whenShown(std::function<void(Dialog&)> action) {
-  QTimer::singleShot(0, [action] {
-    auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    action(*dialog);
-  });
-}
-
 TEST(NameDialog, OffersTheLastNameSelectedAndKeepsWhatIsTypedWhicheverWayItCloses) {
   for (const Qt::Key closing : {Qt::Key_Return, Qt::Key_Escape}) {
     SCOPED_TRACE(closing);
     std::string shown, selected;
-    whenShown<NameDialog>([&](NameDialog& dialog) {
+    whenModal<NameDialog>([&](NameDialog& dialog) {
       shown = dialog.edit()->text().toStdString();
       selected = dialog.edit()->selectedText().toStdString();
       EXPECT_EQ(dialog.windowTitle(), "Enter you name");
@@ -98,7 +89,7 @@ TEST_F(TopTenDialogTest, ListsTheTableAndClearStaysOpenWithTheEmptyTableSaved) {
 }
 
 TEST_F(TopTenDialogTest, EscapeClosesWithoutTouchingTheTable) {
-  whenShown<TopTenDialog>([](TopTenDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+  whenModal<TopTenDialog>([](TopTenDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
   TopTenDialog::run(table, nullptr);
   EXPECT_EQ(table.count, 1);
   EXPECT_FALSE(fs::exists(table.FilePath()));
