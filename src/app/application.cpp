@@ -180,11 +180,20 @@ void Application::NewPuzzle(const std::string& path) {
     grid = dialog.grid();
   }
   std::unique_ptr<GamePicture> picture = m_shell.CreatePicture();
+  // A metafile without a size of its own renders at the picture area the new puzzle starts
+  // from, as the dialog's preview did; a refusal puts the old area back.
+  const PictureSize oldArea{boardGeometry.pictureWidth, boardGeometry.pictureHeight};
+  const PictureSize area = newPuzzleArea(board);
+  boardGeometry.pictureWidth = area.width;
+  boardGeometry.pictureHeight = area.height;
+  const bool opened = picture && picture->open(chosen, m_game.sourceParam);
+  boardGeometry.pictureWidth = oldArea.width;
+  boardGeometry.pictureHeight = oldArea.height;
   // The file can have changed or gone while the dialog was open.
-  if (!picture || !picture->open(chosen, m_game.sourceParam)) {
-    const auto* opened = dynamic_cast<const AppPicture*>(picture.get());
-    const std::string why = opened && !opened->source().lastError().empty()
-                                ? opened->source().lastError()
+  if (!opened) {
+    const auto* refused = dynamic_cast<const AppPicture*>(picture.get());
+    const std::string why = refused && !refused->source().lastError().empty()
+                                ? refused->source().lastError()
                                 : "not a picture or video the game can cut";
     Shell::messageBox(m_playArea,
                       QFile::decodeName(chosen.c_str()) + QStringLiteral(": ") + QString::fromStdString(why),

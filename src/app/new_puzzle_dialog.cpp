@@ -98,6 +98,14 @@ NewPuzzleDialog::NewPuzzleDialog(const NewPuzzleChoices& choices, PictureSize bo
 
 NewPuzzleDialog::~NewPuzzleDialog() = default;
 
+int32_t NewPuzzleDialog::pictureWidth() const {
+  return m_picture.isNull() ? previewSize(newPuzzleArea(m_board)).width() : m_picture.width();
+}
+
+int32_t NewPuzzleDialog::pictureHeight() const {
+  return m_picture.isNull() ? previewSize(newPuzzleArea(m_board)).height() : m_picture.height();
+}
+
 QString NewPuzzleDialog::chooserFilter() {
   QStringList patterns;
   for (const char* extension : kExtensions)

@@ -55,10 +55,11 @@ class NewPuzzleDialog : public QDialog, public PictureHost {
  protected:
   void paintEvent(QPaintEvent* event) override;
 
-  // The preview's source always plays, and a metafile renders at the preview's size.
+  // The preview's source always plays, and a metafile without a size of its own renders in the
+  // shape of the new puzzle's picture area, as the game's source will.
   bool animationOn() const override { return true; }
-  int32_t pictureWidth() const override { return m_picture.isNull() ? kPreviewWidth : m_picture.width(); }
-  int32_t pictureHeight() const override { return m_picture.isNull() ? kPreviewHeight : m_picture.height(); }
+  int32_t pictureWidth() const override;
+  int32_t pictureHeight() const override;
 
  private:
   void showGrid();
