@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "media/picture_codes.h"
 #include "media/picture_source.h"
@@ -114,6 +115,10 @@ QString NewPuzzleDialog::chooserFilter() {
 }
 
 std::string NewPuzzleDialog::refusal(PictureSource& source, const std::string& path, PictureSize board) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) return "there is no such file";
+  if (std::filesystem::is_directory(status)) return "a folder, not a picture or video";
   if (!source.open(path.c_str(), 1)) {
     return source.lastError().empty() ? std::string("not a picture or video the game can cut")
                                       : source.lastError();

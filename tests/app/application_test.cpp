@@ -182,6 +182,16 @@ TEST_F(ApplicationTest, AFileGivenToTheGameIsOfferedForANewPuzzleOrRefusedWithTh
   app->OpenFile(notes);
   EXPECT_EQ(message.toStdString(), notes + ": not a picture or video the game can cut");
   EXPECT_EQ(game.groups, before);
+  for (const auto& [path, why] : {std::pair{(pictures / "gone.avi").string(), "there is no such file"},
+                                  std::pair{pictures.string(), "a folder, not a picture or video"}}) {
+    whenModal<QMessageBox>([&](QMessageBox& box) {
+      message = box.text();
+      box.accept();
+    });
+    app->OpenFile(path);
+    EXPECT_EQ(message.toStdString(), path + ": " + why);
+  }
+  EXPECT_EQ(game.groups, before);
 
   // Cancel leaves the puzzle.
   whenModal<NewPuzzleDialog>([&](NewPuzzleDialog& dialog) {
