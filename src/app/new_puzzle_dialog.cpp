@@ -1,6 +1,8 @@
 #include "app/new_puzzle_dialog.h"
 
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,6 +18,7 @@
 
 #include "media/picture_codes.h"
 #include "media/picture_source.h"
+#include "platform/main_window.h"
 #include "platform/shell.h"
 #include "puzzle/pixel_buffer.h"
 
@@ -91,6 +94,7 @@ NewPuzzleDialog::NewPuzzleDialog(const NewPuzzleChoices& choices, PictureSize bo
   connect(m_pieces, &QSlider::valueChanged, this, [this] { showGrid(); });
   connect(m_start, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  setAcceptDrops(true);
   m_timer = new QTimer(this);
   m_timer->setTimerType(Qt::PreciseTimer);
   connect(m_timer, &QTimer::timeout, this, [this] { tick(); });
@@ -249,4 +253,17 @@ void NewPuzzleDialog::paintEvent(QPaintEvent* event) {
   }
   painter.setPen(QPen(QColor(0, 0, 0), 1));
   painter.drawRect(area.adjusted(0, 0, -1, -1));
+}
+
+void NewPuzzleDialog::dragEnterEvent(QDragEnterEvent* event) {
+  if (!firstLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void NewPuzzleDialog::dropEvent(QDropEvent* event) {
+  const QString file = firstLocalFile(event->mimeData());
+  if (file.isEmpty()) return;
+  event->acceptProposedAction();
+  // Once the drop is done: a refusal's message has a loop of its own.
+  const std::string path = QFile::encodeName(file).toStdString();
+  QTimer::singleShot(0, this, [this, path] { choose(path); });
 }

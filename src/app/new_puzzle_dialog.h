@@ -54,6 +54,9 @@ class NewPuzzleDialog : public QDialog, public PictureHost {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // A local file dropped on the dialog is chosen as the chooser would choose it.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
   // The preview's source always plays, and a metafile without a size of its own renders in the
   // shape of the new puzzle's picture area, as the game's source will.

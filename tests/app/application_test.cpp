@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -201,6 +205,23 @@ TEST_F(ApplicationTest, AFileGivenToTheGameIsOfferedForANewPuzzleOrRefusedWithTh
   app->OpenFile(clip);
   EXPECT_EQ(game.groups, before);
   EXPECT_EQ(game.groupCount, 42);
+
+  // The key N opens it with no file; a clip dropped on it is chosen there.
+  whenModal<NewPuzzleDialog>([&](NewPuzzleDialog& dialog) {
+    EXPECT_TRUE(dialog.path().empty());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(clip))});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &enter);
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &drop);
+    QTimer::singleShot(0, &dialog, [&dialog, &clip] {
+      EXPECT_EQ(dialog.path(), clip);
+      dialog.reject();
+    });
+  });
+  send(app->mainWindow(), kMsgKeyDown, 'N');
+  EXPECT_EQ(game.groups, before);
 
   // Start with the fewest pieces, none turned.
   whenModal<NewPuzzleDialog>([](NewPuzzleDialog& dialog) {
