@@ -195,9 +195,7 @@ void Application::NewPuzzle(const std::string& path) {
     const std::string why = refused && !refused->source().lastError().empty()
                                 ? refused->source().lastError()
                                 : "not a picture or video the game can cut";
-    Shell::messageBox(m_playArea,
-                      QFile::decodeName(chosen.c_str()) + QStringLiteral(": ") + QString::fromStdString(why),
-                      QStringLiteral("Vorel! Viduvu"));
+    NewPuzzleDialog::showRefusal(m_playArea, chosen, why);
     return;
   }
   m_game.StartFromPicture(std::move(picture), grid.columns, grid.rows, choices.rotation, choices.clock);

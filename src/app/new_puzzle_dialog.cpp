@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
@@ -19,7 +20,6 @@
 #include "media/picture_codes.h"
 #include "media/picture_source.h"
 #include "platform/main_window.h"
-#include "platform/shell.h"
 #include "puzzle/pixel_buffer.h"
 
 namespace {
@@ -135,14 +135,21 @@ std::string NewPuzzleDialog::refusal(PictureSource& source, const std::string& p
   return {};
 }
 
+void NewPuzzleDialog::showRefusal(QWidget* owner, const std::string& path, const std::string& why) {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vorel! Viduvu"),
+                  displayName(path) + QStringLiteral(": ") + QString::fromStdString(why), QMessageBox::Ok,
+                  owner);
+  // A file's name is shown as it is, even when it looks like markup.
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
 bool NewPuzzleDialog::choose(const std::string& path) {
   // The file is tried in a source of its own, so that a refusal leaves the preview as it was.
   auto candidate = std::make_unique<PictureSource>(this);
   const std::string why = refusal(*candidate, path, m_board);
   if (!why.empty()) {
-    Shell::messageBox(isVisible() ? this : parentWidget(),
-                      displayName(path) + QStringLiteral(": ") + QString::fromStdString(why),
-                      QStringLiteral("Vorel! Viduvu"));
+    showRefusal(isVisible() ? this : parentWidget(), path, why);
     return false;
   }
   const int32_t wanted = m_grids.empty() ? m_choices.pieces : grid().count();

@@ -49,6 +49,9 @@ class NewPuzzleDialog : public QDialog, public PictureHost {
   // open on it afterwards when it can.
   static std::string refusal(PictureSource& source, const std::string& path, PictureSize board);
 
+  // The message that names a file the game cannot cut and says why.
+  static void showRefusal(QWidget* owner, const std::string& path, const std::string& why);
+
   // Every extension the chooser's one filter lists.
   static QString chooserFilter();
 

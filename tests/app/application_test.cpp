@@ -173,18 +173,22 @@ TEST_F(ApplicationTest, AFileGivenToTheGameIsOfferedForANewPuzzleOrRefusedWithTh
   fs::create_directories(pictures);
   const std::string clip = (pictures / "own clip.avi").string();
   fs::copy_file(folder + "~~tmp~pzk.avi", clip, fs::copy_options::overwrite_existing);
-  const std::string notes = (pictures / "notes.jpg").string();
+  // A name that looks like markup is shown as it is.
+  const std::string notes = (pictures / "notes <b>1.jpg").string();
   std::ofstream(notes) << "not a picture\n";
   Piece** const before = game.groups;
 
   // A file that is no picture: its message, and no dialog.
   QString message;
+  Qt::TextFormat format = Qt::AutoText;
   whenModal<QMessageBox>([&](QMessageBox& box) {
     message = box.text();
+    format = box.textFormat();
     box.accept();
   });
   app->OpenFile(notes);
   EXPECT_EQ(message.toStdString(), notes + ": not a picture or video the game can cut");
+  EXPECT_EQ(format, Qt::PlainText);
   EXPECT_EQ(game.groups, before);
   for (const auto& [path, why] : {std::pair{(pictures / "gone.avi").string(), "there is no such file"},
                                   std::pair{pictures.string(), "a folder, not a picture or video"}}) {
