@@ -5,7 +5,6 @@
 #include <QString>
 #include <QThread>
 #include <QTimer>
-#include <QUrl>
 #include <QWidget>
 #include <cstdlib>
 #include <ctime>
@@ -135,17 +134,7 @@ int Application::Run() {
 }
 
 void Application::OpenFileAtStart(const std::string& path) {
-  // A desktop that hands over a file as a URL names a local file with "file:".
-  const QString given = QFile::decodeName(path.c_str());
-  const QUrl url(given);
-  const std::string local = given.startsWith(QStringLiteral("file:")) && url.isLocalFile()
-                                ? QFile::encodeName(url.toLocalFile()).toStdString()
-                                : path;
-  // A relative name is taken from the folder the game was started in, and kept whole, so that
-  // a puzzle saved later names its picture wherever the game runs from then.
-  std::error_code error;
-  std::string whole = std::filesystem::absolute(local, error).string();
-  if (error) whole = local;
+  const std::string whole = commandLinePath(path);
   QTimer::singleShot(0, m_mainWindow.get(), [this, whole] { OpenFile(whole); });
 }
 
