@@ -164,7 +164,8 @@ void Application::NewPuzzle(const std::string& path) {
     const bool started = dialog.exec() == QDialog::Accepted && !dialog.path().empty();
     choices = dialog.choices();
     saveNewPuzzleChoices(folder, choices);
-    if (!started) return;
+    // A request to end the game closes the dialog as Cancel does.
+    if (!started || m_shutDown) return;
     chosen = dialog.path();
     grid = dialog.grid();
   }
@@ -181,9 +182,8 @@ void Application::NewPuzzle(const std::string& path) {
   // The file can have changed or gone while the dialog was open.
   if (!opened) {
     const auto* refused = dynamic_cast<const AppPicture*>(picture.get());
-    const std::string why = refused && !refused->source().lastError().empty()
-                                ? refused->source().lastError()
-                                : "not a picture or video the game can cut";
+    const std::string why = refused && !refused->source().lastError().empty() ? refused->source().lastError()
+                                                                              : NewPuzzleDialog::kNotCuttable;
     NewPuzzleDialog::showRefusal(m_playArea, chosen, why);
     return;
   }

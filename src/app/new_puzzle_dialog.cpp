@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -124,8 +123,7 @@ std::string NewPuzzleDialog::refusal(PictureSource& source, const std::string& p
   if (!std::filesystem::exists(status)) return "there is no such file";
   if (std::filesystem::is_directory(status)) return "a folder, not a picture or video";
   if (!source.open(path.c_str(), 1)) {
-    return source.lastError().empty() ? std::string("not a picture or video the game can cut")
-                                      : source.lastError();
+    return source.lastError().empty() ? std::string(kNotCuttable) : source.lastError();
   }
   const PictureSize natural{static_cast<int32_t>(source.naturalWidth()),
                             static_cast<int32_t>(source.naturalHeight())};

@@ -28,6 +28,8 @@ class NewPuzzleDialog : public QDialog, public PictureHost {
   static constexpr int kPreviewWidth = 400;
   static constexpr int kPreviewHeight = 300;
   static constexpr int kPreviewTickMs = 66;
+  // Why a file is refused when its source gives no reason of its own.
+  static constexpr const char* kNotCuttable = "not a picture or video the game can cut";
 
   // board is the size of the board the puzzle will be played on.
   NewPuzzleDialog(const NewPuzzleChoices& choices, PictureSize board, QWidget* owner);
