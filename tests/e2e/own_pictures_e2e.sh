@@ -167,4 +167,14 @@ tb_shot after_refusal
 probe background "$shots/after_refusal.png" $(tb_board) 85 || e2e_fail "the built-in puzzle went after a refused file"
 e2e_close_game "$win"
 [ "$E2E_EXIT_CODE" -eq 0 ] || e2e_fail "the game exited with $E2E_EXIT_CODE: $(cat "$E2E_TMP/game.log")"
+
+# A session ending while the dialog is open ends the game as closing its window does, with its
+# choices file whole and no extracted file left behind.
+e2e_start_game "$GAME_EXE" "$pictures/own clip.avi"
+e2e_wait_window '^New Puzzle$' >/dev/null
+kill -TERM "$E2E_GAME"
+e2e_wait_game_end "after SIGTERM with the New Puzzle dialog open"
+[ "$E2E_EXIT_CODE" -eq 0 ] || e2e_fail "the game exited with $E2E_EXIT_CODE after SIGTERM: $(cat "$E2E_TMP/game.log")"
+grep -qx 'pieces=4' "$E2E_GAME_DIR/new-puzzle.txt" || e2e_fail "the choices file changed: $(cat "$E2E_GAME_DIR/new-puzzle.txt")"
+[ ! -e "$E2E_GAME_DIR/kx73.but" ] || e2e_fail "the extracted files were left behind"
 echo "PASS"
