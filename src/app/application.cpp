@@ -146,11 +146,7 @@ int Application::Run() {
 }
 
 void Application::OpenFileAtStart(const std::string& path) {
-  // A relative name is taken from the folder the game was started in, and kept whole, so that
-  // a puzzle saved later names its picture wherever the game runs from then.
-  std::error_code error;
-  std::string whole = std::filesystem::absolute(path, error).string();
-  if (error) whole = path;
+  const std::string whole = commandLinePath(path);
   QTimer::singleShot(0, m_mainWindow.get(), [this, whole] { OpenFile(whole); });
 }
 
@@ -180,20 +176,27 @@ void Application::NewPuzzle(const std::string& path) {
     const bool started = dialog.exec() == QDialog::Accepted && !dialog.path().empty();
     choices = dialog.choices();
     saveNewPuzzleChoices(folder, choices);
-    if (!started) return;
+    // A request to end the game closes the dialog as Cancel does.
+    if (!started || m_shutDown) return;
     chosen = dialog.path();
     grid = dialog.grid();
   }
   std::unique_ptr<GamePicture> picture = m_shell.CreatePicture();
+  // A metafile without a size of its own renders at the picture area the new puzzle starts
+  // from, as the dialog's preview did; a refusal puts the old area back.
+  const PictureSize oldArea{boardGeometry.pictureWidth, boardGeometry.pictureHeight};
+  const PictureSize area = newPuzzleArea(board);
+  boardGeometry.pictureWidth = area.width;
+  boardGeometry.pictureHeight = area.height;
+  const bool opened = picture && picture->open(chosen, m_game.sourceParam);
+  boardGeometry.pictureWidth = oldArea.width;
+  boardGeometry.pictureHeight = oldArea.height;
   // The file can have changed or gone while the dialog was open.
-  if (!picture || !picture->open(chosen, m_game.sourceParam)) {
-    const auto* opened = dynamic_cast<const AppPicture*>(picture.get());
-    const std::string why = opened && !opened->source().lastError().empty()
-                                ? opened->source().lastError()
-                                : "not a picture or video the game can cut";
-    Shell::messageBox(m_playArea,
-                      QFile::decodeName(chosen.c_str()) + QStringLiteral(": ") + QString::fromStdString(why),
-                      QStringLiteral("Vorel! Viduvu"));
+  if (!opened) {
+    const auto* refused = dynamic_cast<const AppPicture*>(picture.get());
+    const std::string why = refused && !refused->source().lastError().empty() ? refused->source().lastError()
+                                                                              : NewPuzzleDialog::kNotCuttable;
+    NewPuzzleDialog::showRefusal(m_playArea, chosen, why);
     return;
   }
   m_game.StartFromPicture(std::move(picture), grid.columns, grid.rows, choices.rotation, choices.clock);

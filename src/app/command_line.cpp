@@ -1,7 +1,10 @@
 #include "app/command_line.h"
 
+#include <QFile>
+#include <QUrl>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
@@ -80,4 +83,15 @@ bool isSavedPuzzleName(const std::string& path) {
     if (std::tolower(static_cast<unsigned char>(tail[i])) != kExtension[i]) return false;
   }
   return true;
+}
+
+std::string commandLinePath(const std::string& argument) {
+  const QString given = QFile::decodeName(argument.c_str());
+  const QUrl url(given);
+  const std::string local = given.startsWith(QStringLiteral("file:")) && url.isLocalFile()
+                                ? QFile::encodeName(url.toLocalFile()).toStdString()
+                                : argument;
+  std::error_code error;
+  const std::string whole = std::filesystem::absolute(local, error).string();
+  return error ? local : whole;
 }

@@ -32,3 +32,8 @@ int runCommandLineAction(const CommandLine& line);
 // True for a saved puzzle's name: one ending in ".pzk", in any case, as the Restore Puzzles
 // dialog lists them.
 bool isSavedPuzzleName(const std::string& path);
+
+// The file named on the command line as a whole path: a "file:" address (as some desktops hand
+// files over) as its local path, and a relative name taken from the current folder, so that a
+// puzzle saved later names its picture wherever the game runs from then.
+std::string commandLinePath(const std::string& argument);

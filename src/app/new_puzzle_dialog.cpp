@@ -1,21 +1,24 @@
 #include "app/new_puzzle_dialog.h"
 
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "media/picture_codes.h"
 #include "media/picture_source.h"
-#include "platform/shell.h"
+#include "platform/main_window.h"
 #include "puzzle/pixel_buffer.h"
 
 namespace {
@@ -90,6 +93,7 @@ NewPuzzleDialog::NewPuzzleDialog(const NewPuzzleChoices& choices, PictureSize bo
   connect(m_pieces, &QSlider::valueChanged, this, [this] { showGrid(); });
   connect(m_start, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  setAcceptDrops(true);
   m_timer = new QTimer(this);
   m_timer->setTimerType(Qt::PreciseTimer);
   connect(m_timer, &QTimer::timeout, this, [this] { tick(); });
@@ -97,6 +101,14 @@ NewPuzzleDialog::NewPuzzleDialog(const NewPuzzleChoices& choices, PictureSize bo
 }
 
 NewPuzzleDialog::~NewPuzzleDialog() = default;
+
+int32_t NewPuzzleDialog::pictureWidth() const {
+  return m_picture.isNull() ? previewSize(newPuzzleArea(m_board)).width() : m_picture.width();
+}
+
+int32_t NewPuzzleDialog::pictureHeight() const {
+  return m_picture.isNull() ? previewSize(newPuzzleArea(m_board)).height() : m_picture.height();
+}
 
 QString NewPuzzleDialog::chooserFilter() {
   QStringList patterns;
@@ -106,9 +118,12 @@ QString NewPuzzleDialog::chooserFilter() {
 }
 
 std::string NewPuzzleDialog::refusal(PictureSource& source, const std::string& path, PictureSize board) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) return "there is no such file";
+  if (std::filesystem::is_directory(status)) return "a folder, not a picture or video";
   if (!source.open(path.c_str(), 1)) {
-    return source.lastError().empty() ? std::string("not a picture or video the game can cut")
-                                      : source.lastError();
+    return source.lastError().empty() ? std::string(kNotCuttable) : source.lastError();
   }
   const PictureSize natural{static_cast<int32_t>(source.naturalWidth()),
                             static_cast<int32_t>(source.naturalHeight())};
@@ -118,14 +133,21 @@ std::string NewPuzzleDialog::refusal(PictureSource& source, const std::string& p
   return {};
 }
 
+void NewPuzzleDialog::showRefusal(QWidget* owner, const std::string& path, const std::string& why) {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vorel! Viduvu"),
+                  displayName(path) + QStringLiteral(": ") + QString::fromStdString(why), QMessageBox::Ok,
+                  owner);
+  // A file's name is shown as it is, even when it looks like markup.
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
 bool NewPuzzleDialog::choose(const std::string& path) {
   // The file is tried in a source of its own, so that a refusal leaves the preview as it was.
   auto candidate = std::make_unique<PictureSource>(this);
   const std::string why = refusal(*candidate, path, m_board);
   if (!why.empty()) {
-    Shell::messageBox(isVisible() ? this : parentWidget(),
-                      displayName(path) + QStringLiteral(": ") + QString::fromStdString(why),
-                      QStringLiteral("Vorel! Viduvu"));
+    showRefusal(isVisible() ? this : parentWidget(), path, why);
     return false;
   }
   const int32_t wanted = m_grids.empty() ? m_choices.pieces : grid().count();
@@ -140,7 +162,7 @@ bool NewPuzzleDialog::choose(const std::string& path) {
   m_picture = QImage(shown, QImage::Format_RGB16);
   m_picture.fill(Qt::black);
   // A metafile takes its size from the host when it is opened: again, now the size is known.
-  m_source->open(path.c_str(), 1);
+  if (m_source->kind() == kKindMetafile) m_source->open(path.c_str(), 1);
   m_source->control(kPlayOn, 1);
 
   const PieceGrid nearest = nearestGrid(m_grids, wanted);
@@ -236,4 +258,17 @@ void NewPuzzleDialog::paintEvent(QPaintEvent* event) {
   }
   painter.setPen(QPen(QColor(0, 0, 0), 1));
   painter.drawRect(area.adjusted(0, 0, -1, -1));
+}
+
+void NewPuzzleDialog::dragEnterEvent(QDragEnterEvent* event) {
+  if (!firstLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void NewPuzzleDialog::dropEvent(QDropEvent* event) {
+  const QString file = firstLocalFile(event->mimeData());
+  if (file.isEmpty()) return;
+  event->acceptProposedAction();
+  // Once the drop is done: a refusal's message has a loop of its own.
+  const std::string path = QFile::encodeName(file).toStdString();
+  QTimer::singleShot(0, this, [this, path] { choose(path); });
 }

@@ -28,6 +28,8 @@ class NewPuzzleDialog : public QDialog, public PictureHost {
   static constexpr int kPreviewWidth = 400;
   static constexpr int kPreviewHeight = 300;
   static constexpr int kPreviewTickMs = 66;
+  // Why a file is refused when its source gives no reason of its own.
+  static constexpr const char* kNotCuttable = "not a picture or video the game can cut";
 
   // board is the size of the board the puzzle will be played on.
   NewPuzzleDialog(const NewPuzzleChoices& choices, PictureSize board, QWidget* owner);
@@ -49,16 +51,23 @@ class NewPuzzleDialog : public QDialog, public PictureHost {
   // open on it afterwards when it can.
   static std::string refusal(PictureSource& source, const std::string& path, PictureSize board);
 
+  // The message that names a file the game cannot cut and says why.
+  static void showRefusal(QWidget* owner, const std::string& path, const std::string& why);
+
   // Every extension the chooser's one filter lists.
   static QString chooserFilter();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // A local file dropped on the dialog is chosen as the chooser would choose it.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
-  // The preview's source always plays, and a metafile renders at the preview's size.
+  // The preview's source always plays, and a metafile without a size of its own renders in the
+  // shape of the new puzzle's picture area, as the game's source will.
   bool animationOn() const override { return true; }
-  int32_t pictureWidth() const override { return m_picture.isNull() ? kPreviewWidth : m_picture.width(); }
-  int32_t pictureHeight() const override { return m_picture.isNull() ? kPreviewHeight : m_picture.height(); }
+  int32_t pictureWidth() const override;
+  int32_t pictureHeight() const override;
 
  private:
   void showGrid();

@@ -7,9 +7,6 @@
 #include <QMoveEvent>
 #include <QUrl>
 
-namespace {
-
-// The first local file a drag carries; empty for text, web addresses and the like.
 QString firstLocalFile(const QMimeData* data) {
   if (!data || !data->hasUrls()) return {};
   for (const QUrl& url : data->urls()) {
@@ -17,8 +14,6 @@ QString firstLocalFile(const QMimeData* data) {
   }
   return {};
 }
-
-}  // namespace
 
 MainWindow::MainWindow() : MessageWidget(nullptr, 0) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

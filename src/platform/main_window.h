@@ -4,6 +4,11 @@
 
 #include "platform/message_widget.h"
 
+class QMimeData;
+
+// The first local file a drag carries, as a path; empty for text, web addresses and the like.
+QString firstLocalFile(const QMimeData* data);
+
 // The top-level window: a fixed client size, a minimise box and no maximise or sizing. Gaining
 // and losing the activation arrive as kMsgSetFocus and kMsgKillFocus, moves as kMsgMove.
 // Local files dropped anywhere on it arrive as one posted kMsgDropFiles per drop.

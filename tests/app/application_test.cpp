@@ -1,23 +1,29 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <filesystem>
-#include <memory>
-
-#include "app/application.h"
-
-#include <QFileDialog>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "../saves/saved_puzzle_fixture.h"
 #include "../ui/bmp_writer.h"
 #include "app/app_picture.h"
+#include "app/application.h"
+#include "app/new_puzzle_choices.h"
+#include "app/new_puzzle_dialog.h"
 #include "app/program_directory.h"
 #include "game/play_flags.h"
 #include "platform/main_window.h"
@@ -31,7 +37,7 @@
 #include "saves/saved_puzzles.h"
 #include "ui/background_picture.h"
 #include "ui/colour_dialog.h"
-#include "when_shown.h"
+#include "when_modal.h"
 
 namespace {
 
@@ -193,7 +199,7 @@ TEST_F(ApplicationTest, TheColourDialogTouchesTheBoardsBackgroundOnlyOnSet) {
     ASSERT_TRUE(look.background.load(first));
     look.solidBackground = 0;
     bool shown = false;
-    whenShown<ColourDialog>([&](ColourDialog& dialog) {
+    whenModal<ColourDialog>([&](ColourDialog& dialog) {
       shown = true;
       c.edit(dialog);
       if (c.set) {
@@ -246,7 +252,7 @@ TEST_F(ApplicationTest, APictureWithALongPathIsSavedUnderANameThatFindsItAgain) 
   // Saved again beside it, the puzzle names the picture by what finds it: not its first 259
   // characters.
   const std::string second = (pictures / "second.pzk").string();
-  whenShown<QFileDialog>([&](QFileDialog& dialog) {
+  whenModal<QFileDialog>([&](QFileDialog& dialog) {
     dialog.selectFile(QString::fromStdString(second));
     static_cast<QDialog&>(dialog).accept();
   });
@@ -330,3 +336,100 @@ TEST_F(FailingStartTest, ADisplayThatCannotBeMadeShowsItsBoxAndStartsNoPuzzle) {
 }
 
 }  // namespace
+
+TEST_F(ApplicationTest, AFileGivenToTheGameIsOfferedForANewPuzzleOrRefusedWithThePuzzleKept) {
+  Game& game = app->game();
+  const fs::path pictures = fs::temp_directory_path() / ("vv-own-" + std::to_string(getpid()));
+  fs::create_directories(pictures);
+  const std::string clip = (pictures / "own clip.avi").string();
+  fs::copy_file(folder + "~~tmp~pzk.avi", clip, fs::copy_options::overwrite_existing);
+  // A name that looks like markup is shown as it is.
+  const std::string notes = (pictures / "notes <b>1.jpg").string();
+  std::ofstream(notes) << "not a picture\n";
+  Piece** const before = game.groups;
+
+  // A file that is no picture: its message, and no dialog.
+  QString message;
+  Qt::TextFormat format = Qt::AutoText;
+  whenModal<QMessageBox>([&](QMessageBox& box) {
+    message = box.text();
+    format = box.textFormat();
+    box.accept();
+  });
+  app->OpenFile(notes);
+  EXPECT_EQ(message.toStdString(), notes + ": not a picture or video the game can cut");
+  EXPECT_EQ(format, Qt::PlainText);
+  EXPECT_EQ(game.groups, before);
+  for (const auto& [path, why] : {std::pair{(pictures / "gone.avi").string(), "there is no such file"},
+                                  std::pair{pictures.string(), "a folder, not a picture or video"}}) {
+    whenModal<QMessageBox>([&](QMessageBox& box) {
+      message = box.text();
+      box.accept();
+    });
+    app->OpenFile(path);
+    EXPECT_EQ(message.toStdString(), path + ": " + why);
+  }
+  EXPECT_EQ(game.groups, before);
+
+  // Cancel leaves the puzzle.
+  whenModal<NewPuzzleDialog>([&](NewPuzzleDialog& dialog) {
+    EXPECT_EQ(dialog.path(), clip);
+    dialog.reject();
+  });
+  app->OpenFile(clip);
+  EXPECT_EQ(game.groups, before);
+  EXPECT_EQ(game.groupCount, 42);
+
+  // The key N opens it with no file; a clip dropped on it is chosen there.
+  whenModal<NewPuzzleDialog>([&](NewPuzzleDialog& dialog) {
+    EXPECT_TRUE(dialog.path().empty());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(clip))});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &enter);
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &drop);
+    QTimer::singleShot(0, &dialog, [&dialog, &clip] {
+      EXPECT_EQ(dialog.path(), clip);
+      dialog.reject();
+    });
+  });
+  send(app->mainWindow(), kMsgKeyDown, 'N');
+  EXPECT_EQ(game.groups, before);
+
+  // Start with the fewest pieces, none turned.
+  whenModal<NewPuzzleDialog>([](NewPuzzleDialog& dialog) {
+    QTest::keyClick(dialog.findChild<QSlider*>(), Qt::Key_Home);
+    dialog.findChildren<QCheckBox*>().first()->setChecked(false);
+    dialog.accept();
+  });
+  app->OpenFile(clip);
+  EXPECT_EQ(game.groupCount, 4);
+  EXPECT_EQ(boardGeometry.totalPieces(), 4);
+  EXPECT_EQ(game.rotationAllowed, 0);
+  const auto* picture = dynamic_cast<const AppPicture*>(game.source.get());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->source().fileName(), clip);
+  const NewPuzzleChoices kept = loadNewPuzzleChoices(folder);
+  EXPECT_EQ(kept.pieces, 4);
+  EXPECT_FALSE(kept.rotation);
+  EXPECT_EQ(kept.folder, pictures.string());
+
+  // Nothing opens during automatic assembly, from a file or the key N.
+  playFlags.autoAssembling = 1;
+  bool opened = false;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      opened = true;
+      modal->close();
+    }
+  });
+  app->OpenFile(clip);
+  send(app->mainWindow(), kMsgKeyDown, 'N');
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(opened);
+  playFlags.autoAssembling = 0;
+
+  fs::remove(newPuzzleChoicesPath(folder));
+  fs::remove_all(pictures);
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,6 +63,19 @@ TEST(CommandLineTest, ExitCodesOfTheActions) {
   EXPECT_EQ(runCommandLineAction(parse({"--bogus"})), 2);
   EXPECT_NE(testing::internal::GetCapturedStderr().find(usageText()), std::string::npos);
   EXPECT_EQ(runCommandLineAction(parse({"clip.avi"})), -1);
+}
+
+TEST(CommandLineTest, TheFileIsKeptAsAWholeLocalPath) {
+  const std::string here = std::filesystem::current_path().string();
+  const std::pair<const char*, std::string> cases[] = {
+      {"/srv/clip.avi", "/srv/clip.avi"},
+      {"clip.avi", here + "/clip.avi"},
+      {"file:///tmp/own%20clip.avi", "/tmp/own clip.avi"},
+      // Not an address: a file whose name begins so.
+      {"filestore/clip.avi", here + "/filestore/clip.avi"},
+  };
+  for (const auto& [given, path] : cases)
+    EXPECT_EQ(commandLinePath(given), path) << given;
 }
 
 TEST(CommandLineTest, SavedPuzzleNames) {

@@ -12,7 +12,8 @@
 #include "app/name_dialog.h"
 #include "app/top_ten_dialog.h"
 #include "game/records_table.h"
-#include "when_shown.h"
+#include "when_modal.h"
+#include "when_modal.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ TEST(NameDialog, OffersTheLastNameSelectedAndKeepsWhatIsTypedWhicheverWayItClose
   for (const Qt::Key closing : {Qt::Key_Return, Qt::Key_Escape}) {
     SCOPED_TRACE(closing);
     std::string shown, selected;
-    whenShown<NameDialog>([&](NameDialog& dialog) {
+    whenModal<NameDialog>([&](NameDialog& dialog) {
       shown = dialog.edit()->text().toStdString();
       selected = dialog.edit()->selectedText().toStdString();
       EXPECT_EQ(dialog.windowTitle(), "Enter you name");
@@ -89,7 +90,7 @@ TEST_F(TopTenDialogTest, ListsTheTableAndClearStaysOpenWithTheEmptyTableSaved) {
 }
 
 TEST_F(TopTenDialogTest, EscapeClosesWithoutTouchingTheTable) {
-  whenShown<TopTenDialog>([](TopTenDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+  whenModal<TopTenDialog>([](TopTenDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
   TopTenDialog::run(table, nullptr);
   EXPECT_EQ(table.count, 1);
   EXPECT_FALSE(fs::exists(table.FilePath()));

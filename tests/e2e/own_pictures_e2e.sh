@@ -22,6 +22,7 @@ mkdir -p "$shots" "$pictures"
 # A moving clip of the player's own, 4:3, with a second of sound.
 ffmpeg -loglevel error -f lavfi -i testsrc=size=320x240:rate=15 -f lavfi -i sine=frequency=440:duration=3 \
   -t 3 -c:v mjpeg -q:v 6 -c:a pcm_s16le -f avi "$pictures/own clip.avi" || e2e_fail "ffmpeg made no clip"
+ffmpeg -loglevel error -f lavfi -i smptebars=size=320x240 -frames:v 1 "$pictures/still.jpg" || e2e_fail "ffmpeg made no picture"
 printf 'not a picture\n' >"$pictures/notes.avi"
 
 dialog_of() { window_of '^New Puzzle$'; }
@@ -84,10 +85,24 @@ e2e_activate "$dialog"
 xdotool key Escape
 e2e_wait_for 10 "the dialog to close" tb_window_gone '^New Puzzle$'
 e2e_activate "$win"
-# So does the key N.
+# So does the key N, with no file chosen: "Choose..." has the focus and opens the chooser,
+# where a still picture is picked and shown in the dialog.
 key n
 dialog=$(e2e_wait_window '^New Puzzle$')
 e2e_activate "$dialog"
+tb_client "$dialog"
+tb_shot empty_dialog
+xdotool key space
+chooser=$(e2e_wait_window '^Choose a picture or video$')
+e2e_activate "$chooser"
+xdotool type --delay 20 "$pictures/still.jpg"
+xdotool key Return
+e2e_wait_for 10 "the chooser to close" tb_window_gone '^Choose a picture or video$'
+e2e_activate "$dialog"
+sleep 0.5
+tb_shot still_dialog
+probe diff "$shots/empty_dialog.png" "$shots/still_dialog.png" $((CX + 20)) $((CY + 20)) $((CW - 40)) 250 20000 ||
+  e2e_fail "the chosen still picture is not shown in the dialog"
 xdotool key Escape
 e2e_wait_for 10 "the dialog to close" tb_window_gone '^New Puzzle$'
 e2e_activate "$win"
@@ -152,4 +167,14 @@ tb_shot after_refusal
 probe background "$shots/after_refusal.png" $(tb_board) 85 || e2e_fail "the built-in puzzle went after a refused file"
 e2e_close_game "$win"
 [ "$E2E_EXIT_CODE" -eq 0 ] || e2e_fail "the game exited with $E2E_EXIT_CODE: $(cat "$E2E_TMP/game.log")"
+
+# A session ending while the dialog is open ends the game as closing its window does, with its
+# choices file whole and no extracted file left behind.
+e2e_start_game "$GAME_EXE" "$pictures/own clip.avi"
+e2e_wait_window '^New Puzzle$' >/dev/null
+kill -TERM "$E2E_GAME"
+e2e_wait_game_end "after SIGTERM with the New Puzzle dialog open"
+[ "$E2E_EXIT_CODE" -eq 0 ] || e2e_fail "the game exited with $E2E_EXIT_CODE after SIGTERM: $(cat "$E2E_TMP/game.log")"
+grep -qx 'pieces=4' "$E2E_GAME_DIR/new-puzzle.txt" || e2e_fail "the choices file changed: $(cat "$E2E_GAME_DIR/new-puzzle.txt")"
+[ ! -e "$E2E_GAME_DIR/kx73.but" ] || e2e_fail "the extracted files were left behind"
 echo "PASS"

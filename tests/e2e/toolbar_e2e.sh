@@ -157,15 +157,16 @@ tb_click 13
 e2e_wait_for 10 "the window to shrink" tb_client_is "$win" 768 608
 tb_click 13
 e2e_wait_for 10 "the window to shrink again" tb_client_is "$win" 614 492
-# The picture is 586 x 368 now: the board stops at the picture plus 10, and then stays.
+# The picture is 586 x 368 now: the board stops at the picture plus 10 in height, and at the
+# 608 pixels its toolbar of eighteen buttons needs in width, and then stays.
 tb_click 13
-e2e_wait_for 10 "the window to shrink to the picture" tb_client_is "$win" 596 410
+e2e_wait_for 10 "the window to shrink to the picture" tb_client_is "$win" 608 410
 tb_settle
 tb_images_same "$home_before" "$(tb_button_shot home)" || e2e_fail "the home button did not follow the window"
 tb_shot small_window
 tb_click 13
 tb_settle
-tb_client_is "$win" 596 410 || e2e_fail "the window shrank below the picture to ${CW}x${CH}"
+tb_client_is "$win" 608 410 || e2e_fail "the window shrank below the picture to ${CW}x${CH}"
 
 # --- Help, home link: the desktop's default action is asked for the help page and the web
 # address; the game goes on.
@@ -239,7 +240,8 @@ tb_client "$dialog"
 dx=$CX
 dy=$CY
 tb_client "$win"
-strip_x=$((CX + 540))
+# A bare spot at the left of the home button, where the buttons' colour shows.
+strip_x=$((CX + CW - 56))
 strip_y=$((CY + 16))
 [ "$(tb_pixel "$strip_x" "$strip_y")" = "#000090" ] || e2e_fail "the strip is $(tb_pixel "$strip_x" "$strip_y") at first"
 tb_drag $((dx + 316)) $((dy + 279)) 0 -240

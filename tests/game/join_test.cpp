@@ -172,6 +172,9 @@ TEST_F(JoinTest, AutomaticAssemblyOf42PiecesMakes41TravelsAndFinishes) {
   key('A');
   EXPECT_EQ(playFlags.autoAssembling, 1);
   EXPECT_FALSE(shell.buttonEnabled[kJoinButton]);
+  // New Puzzle rests with Restore while the assembly runs.
+  EXPECT_FALSE(shell.buttonEnabled[kRestoreButton]);
+  EXPECT_FALSE(shell.buttonEnabled[kNewPuzzleButton]);
   EXPECT_TRUE(shell.buttonDown[kAssembleButton]);
   int ticks = 0;
   while (!playFlags.finished && ticks < 5000) {
@@ -188,6 +191,7 @@ TEST_F(JoinTest, AutomaticAssemblyOf42PiecesMakes41TravelsAndFinishes) {
   EXPECT_EQ(head.y, boardGeometry.pictureTop + head.homeY);
   EXPECT_EQ(playFlags.autoAssembling, 0);
   EXPECT_TRUE(shell.buttonEnabled[kJoinButton]);
+  EXPECT_TRUE(shell.buttonEnabled[kNewPuzzleButton]);
   EXPECT_FALSE(shell.buttonDown[kAssembleButton]);
   // The result went to the records and the Top 10 was shown.
   EXPECT_EQ(game->records.count, 1);

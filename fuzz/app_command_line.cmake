@@ -1,0 +1,1 @@
+vv_fuzz_target(app_command_line app_command_line_fuzz.cpp app_command_line app)
