@@ -132,19 +132,18 @@ sleep 0.5
 press mousemove $((GX + GW / 2)) $((GY - 15))
 press click 1
 sleep 0.5
-press key p
-sleep 1
-shoot "$TMP/still-1.png"
-sleep 1
-shoot "$TMP/still-2.png"
-changed=$(compare -metric AE "$TMP/still-1.png" "$TMP/still-2.png" null: 2>&1 | sed 's/ .*//' || true)
+# How many pixels of the board change over a second, after P.
+changes_after_p() {
+  press key p
+  sleep 1
+  shoot "$TMP/$1-1.png"
+  sleep 1
+  shoot "$TMP/$1-2.png"
+  compare -metric AE "$TMP/$1-1.png" "$TMP/$1-2.png" null: 2>&1 | sed 's/ .*//' || true
+}
+changed=$(changes_after_p still)
 [ "$changed" -le 10 ] || e2e_fail "P did not stop the picture ($changed pixels changed)"
-press key p
-sleep 1
-shoot "$TMP/moving-1.png"
-sleep 1
-shoot "$TMP/moving-2.png"
-changed=$(compare -metric AE "$TMP/moving-1.png" "$TMP/moving-2.png" null: 2>&1 | sed 's/ .*//' || true)
+changed=$(changes_after_p moving)
 [ "$changed" -gt 1000 ] || e2e_fail "P did not start the picture again ($changed pixels changed)"
 # The maximise box that Qt's own title bar shows even on the fixed window: weston grants it,
 # and the game takes the maximised size for a moment and comes back to its own.
