@@ -37,6 +37,11 @@ export PATH=$ROOT/usr/games:$PATH
 export XDG_RUNTIME_DIR=$TMP/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset DISPLAY
+# Under the sanitizers, the Wayland client library and Qt's Wayland plugin (unloaded by exit, so
+# its frames have no name to suppress) leave allocations of their own: leaks are looked for in
+# the game by the X desktop's tests instead.
+e2e_desktop_sanitizers
+E2E_ASAN="${E2E_ASAN:+$E2E_ASAN:}detect_leaks=0"
 
 # Starts weston with the given backend options on a socket of its own; --debug lets the
 # screenshooter and the scene-graph stream in.
@@ -61,7 +66,7 @@ no_toplevel() { ! has_toplevel "$1"; }
 # The game from its menu entry, on Wayland only.
 start_game() {
   # shellcheck disable=SC2046
-  env -u DISPLAY QT_QPA_PLATFORM=wayland SDL_AUDIODRIVER=dummy VV_SEED=12345 \
+  env -u DISPLAY ASAN_OPTIONS="$E2E_ASAN" LSAN_OPTIONS="$E2E_LSAN" QT_QPA_PLATFORM=wayland SDL_AUDIODRIVER=dummy VV_SEED=12345 \
     $(desktop_exec "$ROOT/usr/share/applications/vorel-viduvu.desktop") >"$TMP/game.log" 2>&1 &
   E2E_GAME=$!
   e2e_wait_for 20 "the game's window on Wayland" has_toplevel 'VOrel! Viduvu  time:'
