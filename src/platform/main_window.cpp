@@ -3,9 +3,20 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QMoveEvent>
+#include <QTimer>
 #include <QUrl>
+#include <QWindow>
+
+namespace {
+
+constexpr Qt::WindowStates kLargeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+// Long enough for a frame at the maximised size to reach the compositor.
+constexpr int kRestoreDelayMs = 100;
+
+}  // namespace
 
 QString firstLocalFile(const QMimeData* data) {
   if (!data || !data->hasUrls()) return {};
@@ -30,11 +41,26 @@ MainWindow::MainWindow() : MessageWidget(nullptr, 0) {
 
 void MainWindow::setClientSize(int width, int height) {
   setFixedSize(width, height);
+  // On Wayland the title bar is Qt's own, with a maximise box even on a fixed window, and a
+  // compositor may grant it: it then demands the maximised size, and a window that cannot take
+  // that size loses its connection. So there the window may grow, and goes back to its one
+  // size when the compositor hands the window back.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 void MainWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange) {
     dispatch(Message{isActiveWindow() ? kMsgSetFocus : kMsgKillFocus, 0, 0});
+  }
+  // Asked back through the window rather than the widget, which would put its old size back at
+  // once while the compositor still holds the window to the maximised size; and only once the
+  // window has shown itself at that size, since weston passes over a request that comes before.
+  if (event->type() == QEvent::WindowStateChange && (windowState() & kLargeStates)) {
+    QTimer::singleShot(kRestoreDelayMs, this, [this] {
+      if (QWindow* window = windowHandle(); window && (window->windowStates() & kLargeStates))
+        window->setWindowStates(window->windowStates() & ~kLargeStates);
+    });
   }
   MessageWidget::changeEvent(event);
 }

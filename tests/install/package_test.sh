@@ -111,9 +111,10 @@ EOF_THUMBS
 # The installed game, started from its menu entry, can only write to its per-user folder.
 chmod a-w "$ROOT/usr/games"
 export PATH=$ROOT/usr/games:$PATH
+e2e_desktop_sanitizers
 start_from_entry() {
   # shellcheck disable=SC2046
-  as_player SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb VV_SEED=12345 PATH="$PATH" \
+  as_player ASAN_OPTIONS="$E2E_ASAN" LSAN_OPTIONS="$E2E_LSAN" SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb VV_SEED=12345 PATH="$PATH" \
     $(desktop_exec "$DATA/applications/vorel-viduvu.desktop") "$@" >"$TMP/game.log" 2>&1 &
   E2E_GAME=$!
 }
@@ -148,7 +149,7 @@ if ! as_player QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy timeout -k 2 10 "
   echo "SKIP (xdg-open): the game does not answer --version, so it takes no file on its command line"
   exit 0
 fi
-as_player SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb PATH="$PATH" xdg-open "$EXAMPLES/example-pond.pzk" \
+as_player ASAN_OPTIONS="$E2E_ASAN" LSAN_OPTIONS="$E2E_LSAN" SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb PATH="$PATH" xdg-open "$EXAMPLES/example-pond.pzk" \
   >"$TMP/open.log" 2>&1 || e2e_fail "xdg-open: $(cat "$TMP/open.log")"
 for i in $(seq 1 200); do
   win=$(xdotool search --onlyvisible --name '^VOrel! Viduvu  time:' 2>/dev/null | head -n 1 || true)
