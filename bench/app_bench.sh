@@ -3,7 +3,8 @@
 #  1. start-up to the first frame the game presents, against a bare Qt window of the same size
 #     started the same way (median of several runs each, interleaved; target within 3 x);
 #  2. the game's CPU time over 20 seconds of play of the default video, against FFmpeg decoding
-#     the same 20 seconds of that video at the video's own rate (target within 2 x), and flat out.
+#     the same 20 seconds of that video at the video's own rate (target within 2 x), and flat out;
+#  3. the game's CPU over 60 seconds on a still board (app_idle_bench.sh; target under 0.3 %).
 #   bench/app_bench.sh [build folder, default build]
 build=$(cd "${1:-build}" && pwd)
 source "$(dirname "$0")/../tests/e2e/e2e_lib.sh"
@@ -94,3 +95,5 @@ echo "median pair: game ${game_cpu} s, ffmpeg ${paced_cpu} s; ffmpeg flat out ${
 awk -v g="$game_cpu" -v f="$paced_cpu" 'BEGIN { printf "play_cpu_ratio %.2f (target <= 2)\n", g / f }'
 awk -v g="$game_cpu" -v f="$flat_cpu" 'BEGIN { printf "play_cpu_ratio_flat_out %.2f\n", g / f }'
 "$build/bench/app_paced_decode" "$build/content/work/harbour.avi"
+# The still board's CPU: the game with its animation off and no input, against a bare window.
+"$(dirname "$0")/app_idle_bench.sh" "$build"

@@ -162,12 +162,15 @@ struct Block<16> {
 template <int O, int Lanes>
 inline void drawBlock(const uint8_t* mask, const Pixel16* source, Pixel16* frame) {
   using B = Block<Lanes>;
-  uint64_t words[Lanes / 8];
-  std::memcpy(words, mask, Lanes);
-  uint64_t any = 0, all = ~uint64_t{0};
-  for (uint64_t w : words) {
-    any |= w;
-    all &= w;
+  // The mask bytes as whole words in registers, not through memory.
+  uint64_t any, all;
+  if constexpr (Lanes == 8) {
+    std::memcpy(&any, mask, 8);
+    all = any;
+  } else {
+    const U64x2 words = load<U64x2>(mask);
+    any = words[0] | words[1];
+    all = words[0] & words[1];
   }
   if (any == 0) return;
   typename B::Pixels s = load<typename B::Pixels>(source);
@@ -251,11 +254,19 @@ struct TurnedArea {
   Pixel16* frameRun(int j, int i0) const {
     return O == 1 ? a.destination + j * a.framePitch - (i0 + 7) : a.destination - j * a.framePitch + i0;
   }
-  void prefetchRows(int i0) const {
-    for (int i = i0; i < std::min(i0 + 8, a.rows); ++i) {
+  void prefetchRows(int i0, int count = 8) const {
+    for (int i = i0; i < std::min(i0 + count, a.rows); ++i) {
       prefetchSpan(a.mask + i * a.maskStride, a.columns);
       prefetchSpan(a.source + i * a.sourceStride, 2 * a.columns);
     }
+  }
+  // The next tile's rows, a share with each of the column blocks of this one, so that they
+  // have come when that tile starts.
+  void prefetchNextTile(int tile, int columnBlock, int blockWidth) const {
+    const int blocks = (a.columns + blockWidth - 1) / blockWidth;
+    const int share = (kTileRows + blocks - 1) / blocks;
+    const int first = tile + kTileRows + columnBlock / blockWidth * share;
+    prefetchRows(first, std::min(share, tile + 2 * kTileRows - first));
   }
   // The frame runs of stored columns j0 .. j0 + count - 1 over the tile that starts at row tile.
   void prefetchFrameRuns(int j0, int count, int tile) const {
@@ -301,9 +312,10 @@ void drawColumnBlocksOf8(const DrawArea& a) {
     for (int columnBlock = 0; columnBlock < a.columns; columnBlock += 8) {
       const int j0 = std::min(columnBlock, a.columns - 8);
       turned.prefetchFrameRuns(columnBlock + 8, 8, tile);
+      turned.prefetchNextTile(tile, columnBlock, 8);
       for (int rowBlock = tile; rowBlock < tileEnd; rowBlock += 8) {
         const int i0 = std::min(rowBlock, a.rows - 8);
-        if (columnBlock == 0) prefetchRows(rowBlock + 8);
+        if (tile == 0 && columnBlock == 0) prefetchRows(rowBlock + 8);
         // Lane t of a frame run holds stored row i0 + 7 - t in orientation 1, i0 + t in 3. The
         // rows and the runs are reached by stepping pointers, not by multiplying out each one.
         const int firstRow = O == 1 ? i0 + 7 : i0;
@@ -397,9 +409,10 @@ void drawColumnBlocksOf16(const DrawArea& a) {
     for (int columnBlock = 0; columnBlock < a.columns; columnBlock += 16) {
       const int j0 = std::min(columnBlock, a.columns - 16);
       turned.prefetchFrameRuns(columnBlock + 16, 16, tile);
+      turned.prefetchNextTile(tile, columnBlock, 16);
       for (int rowBlock = tile; rowBlock < tileEnd; rowBlock += 8) {
         const int i0 = std::min(rowBlock, a.rows - 8);
-        if (columnBlock == 0) turned.prefetchRows(rowBlock + 8);
+        if (tile == 0 && columnBlock == 0) turned.prefetchRows(rowBlock + 8);
         const int firstRow = O == 1 ? i0 + 7 : i0;
         const intptr_t maskStep = O == 1 ? -a.maskStride : a.maskStride;
         const uint8_t* maskRow = a.mask + firstRow * a.maskStride + j0;
