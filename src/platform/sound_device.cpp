@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 
+#include <chrono>
+
 namespace {
 
-// SDL's millisecond count, never 0: that stands for an output that plays.
-uint32_t pauseStamp() {
-  const uint32_t now = SDL_GetTicks();
-  return now != 0 ? now : 1;
+// The steady clock in milliseconds, never 0: that stands for an output that plays.
+uint64_t pauseStamp() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) | 1;
 }
 
 }  // namespace
@@ -47,8 +49,8 @@ SoundDevice::~SoundDevice() {
 }
 
 void SoundDevice::rest(uint32_t afterMs) {
-  const uint32_t pausedAt = m_pausedAt.load(std::memory_order_relaxed);
-  if (m_deviceId == 0 || pausedAt == 0 || SDL_GetTicks() - pausedAt < afterMs) return;
+  const uint64_t pausedAt = m_pausedAt.load(std::memory_order_relaxed);
+  if (m_deviceId == 0 || pausedAt == 0 || pauseStamp() - pausedAt < afterMs) return;
   // Paused, the device runs no callback; only wake, on this same thread, resumes it.
   SDL_CloseAudioDevice(m_deviceId);
   m_deviceId = 0;

@@ -43,6 +43,6 @@ class SoundDevice {
 
   std::shared_ptr<SoundMixer> m_mixer;
   uint32_t m_deviceId = 0;
-  // SDL's millisecond count when the output last paused for silence; 0 while it plays.
-  std::atomic<uint32_t> m_pausedAt{0};
+  // The steady clock's milliseconds when the output last paused for silence; 0 while it plays.
+  std::atomic<uint64_t> m_pausedAt{0};
 };
