@@ -171,11 +171,14 @@ namespace {
 using U16x16 = uint16_t __attribute__((vector_size(32)));
 using U8x16 = uint8_t __attribute__((vector_size(16)));
 
-}  // namespace
-
 // Sixteen pixels at a time: each field's top bits shifted straight to their place in the index,
 // and the 16-bit results, all below 256, narrowed to bytes. The same bits paletteIndex takes.
-void Display::indexRow(const Pixel16* from, uint8_t* to, int count) {
+// On x86-64 a second copy is built for AVX2, a whole vector to an instruction, and the loader
+// picks it on a processor that has it.
+#if defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void indexPixels(const Pixel16* from, uint8_t* to, int count) {
   int x = 0;
   for (; x + 16 <= count; x += 16) {
     U16x16 p;
@@ -185,7 +188,13 @@ void Display::indexRow(const Pixel16* from, uint8_t* to, int count) {
     std::memcpy(to + x, &bytes, sizeof bytes);
   }
   for (; x < count; ++x)
-    to[x] = paletteIndex(from[x]);
+    to[x] = Display::paletteIndex(from[x]);
+}
+
+}  // namespace
+
+void Display::indexRow(const Pixel16* from, uint8_t* to, int count) {
+  indexPixels(from, to, count);
 }
 
 PixelBuffer* Display::createImage(int width, int height) {
