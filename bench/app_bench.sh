@@ -9,6 +9,7 @@
 #     that takes a file on its command line plays it itself; before that, bench/app_clip_play
 #     plays it through the game's picture source and sound system on the game's tick, without
 #     the pieces and the window (said so in its output).
+#  4. the game's CPU over 60 seconds on a still board (app_idle_bench.sh; target under 0.3 %).
 #   bench/app_bench.sh [build folder, default build]
 build=$(cd "${1:-build}" && pwd)
 source "$(dirname "$0")/../tests/e2e/e2e_lib.sh"
@@ -149,3 +150,6 @@ echo "1280x720 H.264 clip played by $clip_player"
 echo "CPU over 20 s of the clip, player / ffmpeg -re, three pairs: $(awk '{ printf "%s%.3f / %.3f", (NR > 1 ? ", " : ""), $1, $2 }' "$E2E_TMP/clip_pairs")"
 awk -v g="$clip_cpu" -v f="$clip_paced" 'BEGIN { printf "clip_play_cpu_ratio %.2f (target <= 1.5)\n", g / f }'
 echo "clip_peak_resident_mb $clip_peak_max (target < 120)"
+
+# The still board's CPU: the game with its animation off and no input, against a bare window.
+"$(dirname "$0")/app_idle_bench.sh" "$build"

@@ -200,7 +200,7 @@ void printRatio(const BestTimes& times, const std::string& label, const std::str
   const auto s = table.find(subject);
   const auto f = table.find(floorName);
   if (s == table.end() || f == table.end()) return;
-  std::printf("%s: %.1f us/%s %s, ratio %.2f to %s (%.1f us)\n", label.c_str(), s->second * 1e6, unit,
+  std::printf("%s: %.2f us/%s %s, ratio %.2f to %s (%.2f us)\n", label.c_str(), s->second * 1e6, unit,
               cpu ? "CPU" : "wall", s->second / f->second, floorName.c_str(), f->second * 1e6);
 }
 

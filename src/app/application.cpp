@@ -277,6 +277,7 @@ intptr_t Application::WindowProcedure(MessageWidget& window, const Message& mess
     case kMsgTimer:
       if (playArea) {
         m_buttonRegistry.relayTick();
+        m_sounds.rest();
         if (!playFlags.paused) m_game.HandleMessage(message.kind, message.first, message.second);
         return 0;
       }

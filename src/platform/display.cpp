@@ -118,12 +118,6 @@ bool Display::prepareScreen(PresentTarget* window) {
       return false;
     }
     m_indexBuffer->view.setColorTable(QList<QRgb>(m_paletteEntries.begin(), m_paletteEntries.end()));
-    // Every pixel value's index, looked up instead of computed: the conversion runs every tick.
-    if (m_indexTable.empty()) {
-      m_indexTable.resize(65536);
-      for (uint32_t p = 0; p < 65536; ++p)
-        m_indexTable[p] = paletteIndex(static_cast<Pixel16>(p));
-    }
     m_present = &Display::presentIndexed;
   } else {
     m_present = &Display::presentDirect;
@@ -167,13 +161,40 @@ void Display::presentDirect() {
 void Display::presentIndexed() {
   const PixelBuffer& source = m_frame->buffer;
   const PixelBuffer& target = m_indexBuffer->buffer;
-  for (int y = 0; y < m_height; ++y) {
-    const Pixel16* from = source.row16(y);
-    uint8_t* to = target.row8(y);
-    for (int x = 0; x < m_width; ++x)
-      to[x] = m_indexTable[from[x]];
-  }
+  for (int y = 0; y < m_height; ++y)
+    indexRow(source.row16(y), target.row8(y), m_width);
   m_window->showFrame(m_indexBuffer->view);
+}
+
+namespace {
+
+using U16x16 = uint16_t __attribute__((vector_size(32)));
+using U8x16 = uint8_t __attribute__((vector_size(16)));
+
+// Sixteen pixels at a time: each field's top bits shifted straight to their place in the index,
+// and the 16-bit results, all below 256, narrowed to bytes. The same bits paletteIndex takes.
+// On x86-64 a second copy is built for AVX2, a whole vector to an instruction, and the loader
+// picks it on a processor that has it.
+#if defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void indexPixels(const Pixel16* from, uint8_t* to, int count) {
+  int x = 0;
+  for (; x + 16 <= count; x += 16) {
+    U16x16 p;
+    std::memcpy(&p, from + x, sizeof p);
+    const U16x16 index = ((p >> 8) & 0xC0) | ((p >> 5) & 0x38) | ((p >> 2) & 0x07);
+    const U8x16 bytes = __builtin_convertvector(index, U8x16);
+    std::memcpy(to + x, &bytes, sizeof bytes);
+  }
+  for (; x < count; ++x)
+    to[x] = Display::paletteIndex(from[x]);
+}
+
+}  // namespace
+
+void Display::indexRow(const Pixel16* from, uint8_t* to, int count) {
+  indexPixels(from, to, count);
 }
 
 PixelBuffer* Display::createImage(int width, int height) {

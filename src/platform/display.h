@@ -74,6 +74,8 @@ class Display {
   void releaseFrameBuffer();
   void presentDirect();
   void presentIndexed();
+  // The palette indices of count pixels.
+  static void indexRow(const Pixel16* from, uint8_t* to, int count);
 
   std::vector<std::unique_ptr<Surface>> m_images;
   PresentTarget* m_window = nullptr;
@@ -86,5 +88,4 @@ class Display {
   int m_height = 0;
   bool m_ready = false;
   std::vector<uint32_t> m_columnTable;
-  std::vector<uint8_t> m_indexTable;
 };

@@ -32,6 +32,10 @@ class SoundSystem {
   bool openDevice(void* window);
   bool hasDevice() const { return m_device != nullptr; }
   SoundDevice* device() { return m_device.get(); }
+  // Closes an output that has been silent for a while (SoundDevice::rest); for every tick.
+  void rest() {
+    if (m_device) m_device->rest();
+  }
 
   // The click from the program's resource of type WAVE and this id.
   void loadClick(int resourceId);

@@ -162,12 +162,15 @@ struct Block<16> {
 template <int O, int Lanes>
 inline void drawBlock(const uint8_t* mask, const Pixel16* source, Pixel16* frame) {
   using B = Block<Lanes>;
-  uint64_t words[Lanes / 8];
-  std::memcpy(words, mask, Lanes);
-  uint64_t any = 0, all = ~uint64_t{0};
-  for (uint64_t w : words) {
-    any |= w;
-    all &= w;
+  // The mask bytes as whole words in registers, not through memory.
+  uint64_t any, all;
+  if constexpr (Lanes == 8) {
+    std::memcpy(&any, mask, 8);
+    all = any;
+  } else {
+    const U64x2 words = load<U64x2>(mask);
+    any = words[0] | words[1];
+    all = words[0] & words[1];
   }
   if (any == 0) return;
   typename B::Pixels s = load<typename B::Pixels>(source);
@@ -234,10 +237,16 @@ void drawAlongRows(const DrawArea& a) {
   }
 }
 
+// Stored rows are walked in tiles of this many: a tile's rows of mask and picture stay in the
+// first cache while its column blocks go across them, where whole pieces' rows, their picture
+// rows a pitch apart, would not.
+constexpr int kTileRows = 32;
+
 // A turned area's walk: the frame run that shows a stored column of eight stored rows, and the
-// prefetches. Column blocks are outermost: each pass walks its stored columns down every stored
-// row, a constant stride through the mask and the picture that the caches can follow. The first
-// pass names each next eight stored rows whole; every pass names the frame rows of the next.
+// prefetches. Within a tile column blocks are outermost: each pass walks its stored columns down
+// the tile's rows, a constant stride through the mask and the picture that the caches can
+// follow. A tile's first pass names each next eight stored rows whole; every pass names the
+// frame runs of the next, the last one those of the next tile's first.
 template <int O>
 struct TurnedArea {
   const DrawArea& a;
@@ -245,15 +254,33 @@ struct TurnedArea {
   Pixel16* frameRun(int j, int i0) const {
     return O == 1 ? a.destination + j * a.framePitch - (i0 + 7) : a.destination - j * a.framePitch + i0;
   }
-  void prefetchRows(int i0) const {
-    for (int i = i0; i < std::min(i0 + 8, a.rows); ++i) {
+  void prefetchRows(int i0, int count = 8) const {
+    for (int i = i0; i < std::min(i0 + count, a.rows); ++i) {
       prefetchSpan(a.mask + i * a.maskStride, a.columns);
       prefetchSpan(a.source + i * a.sourceStride, 2 * a.columns);
     }
   }
-  void prefetchFrameRows(int j0, int count) const {
-    for (int j = j0; j < std::min(j0 + count, a.columns); ++j)
-      prefetchSpan(O == 1 ? frameRun(j, a.rows - 8) : frameRun(j, 0), 2 * a.rows);
+  // The next tile's rows, a share with each of the column blocks of this one, so that they
+  // have come when that tile starts.
+  void prefetchNextTile(int tile, int columnBlock, int blockWidth) const {
+    const int blocks = (a.columns + blockWidth - 1) / blockWidth;
+    const int share = (kTileRows + blocks - 1) / blocks;
+    const int first = tile + kTileRows + columnBlock / blockWidth * share;
+    prefetchRows(first, std::min(share, tile + 2 * kTileRows - first));
+  }
+  // The frame runs of stored columns j0 .. j0 + count - 1 over the tile that starts at row tile.
+  void prefetchFrameRuns(int j0, int count, int tile) const {
+    if (j0 >= a.columns) {
+      j0 = 0;
+      tile += kTileRows;
+    }
+    if (tile >= a.rows) return;
+    const int end = std::min(tile + kTileRows, a.rows);
+    for (int j = j0; j < std::min(j0 + count, a.columns); ++j) {
+      const Pixel16* first =
+          O == 1 ? a.destination + j * a.framePitch - (end - 1) : a.destination - j * a.framePitch + tile;
+      prefetchSpan(first, 2 * (end - tile));
+    }
   }
 };
 
@@ -279,46 +306,50 @@ void drawColumnBlocksOf8(const DrawArea& a) {
   auto prefetchRows = [&](int i0) { turned.prefetchRows(i0); };
   U16x8 s[8], st[8];
   prefetchRows(0);
-  turned.prefetchFrameRows(0, 8);
-  for (int columnBlock = 0; columnBlock < a.columns; columnBlock += 8) {
-    const int j0 = std::min(columnBlock, a.columns - 8);
-    turned.prefetchFrameRows(columnBlock + 8, 8);
-    for (int rowBlock = 0; rowBlock < a.rows; rowBlock += 8) {
-      const int i0 = std::min(rowBlock, a.rows - 8);
-      if (columnBlock == 0) prefetchRows(rowBlock + 8);
-      // Lane t of a frame run holds stored row i0 + 7 - t in orientation 1, i0 + t in 3. The
-      // rows and the runs are reached by stepping pointers, not by multiplying out each one.
-      const int firstRow = O == 1 ? i0 + 7 : i0;
-      const intptr_t maskStep = O == 1 ? -a.maskStride : a.maskStride;
-      const uint8_t* maskRow = a.mask + firstRow * a.maskStride + j0;
-      uint64_t rows[8];
-      uint64_t any = 0, all = ~uint64_t{0};
+  turned.prefetchFrameRuns(0, 8, 0);
+  for (int tile = 0; tile < a.rows; tile += kTileRows) {
+    const int tileEnd = std::min(tile + kTileRows, a.rows);
+    for (int columnBlock = 0; columnBlock < a.columns; columnBlock += 8) {
+      const int j0 = std::min(columnBlock, a.columns - 8);
+      turned.prefetchFrameRuns(columnBlock + 8, 8, tile);
+      turned.prefetchNextTile(tile, columnBlock, 8);
+      for (int rowBlock = tile; rowBlock < tileEnd; rowBlock += 8) {
+        const int i0 = std::min(rowBlock, a.rows - 8);
+        if (tile == 0 && columnBlock == 0) prefetchRows(rowBlock + 8);
+        // Lane t of a frame run holds stored row i0 + 7 - t in orientation 1, i0 + t in 3. The
+        // rows and the runs are reached by stepping pointers, not by multiplying out each one.
+        const int firstRow = O == 1 ? i0 + 7 : i0;
+        const intptr_t maskStep = O == 1 ? -a.maskStride : a.maskStride;
+        const uint8_t* maskRow = a.mask + firstRow * a.maskStride + j0;
+        uint64_t rows[8];
+        uint64_t any = 0, all = ~uint64_t{0};
 #pragma GCC unroll 8
-      for (int t = 0; t < 8; ++t, maskRow += maskStep) {
-        std::memcpy(&rows[t], maskRow, 8);
-        any |= rows[t];
-        all &= rows[t];
+        for (int t = 0; t < 8; ++t, maskRow += maskStep) {
+          std::memcpy(&rows[t], maskRow, 8);
+          any |= rows[t];
+          all &= rows[t];
+        }
+        if (any == 0) continue;  // wholly outside: the frame keeps every pixel
+        const intptr_t sourceStep = O == 1 ? -a.sourceStride : a.sourceStride;
+        const Pixel16* sourceRow = a.source + firstRow * a.sourceStride + j0;
+#pragma GCC unroll 8
+        for (int t = 0; t < 8; ++t, sourceRow += sourceStep)
+          s[t] = load<U16x8>(sourceRow);
+        transpose(s, st);
+        const intptr_t runStep = O == 1 ? pitch : -pitch;
+        Pixel16* runs[8];
+        runs[0] = frameRun(j0, i0);
+#pragma GCC unroll 8
+        for (int j = 1; j < 8; ++j)
+          runs[j] = runs[j - 1] + runStep;
+        if (all == kAllInside) {
+#pragma GCC unroll 8
+          for (int j = 0; j < 8; ++j)
+            store(runs[j], st[j]);
+          continue;
+        }
+        transposeMask(rows, [&](int j, U16x8 m) { store(runs[j], blend(m, st[j], load<U16x8>(runs[j]))); });
       }
-      if (any == 0) continue;  // wholly outside: the frame keeps every pixel
-      const intptr_t sourceStep = O == 1 ? -a.sourceStride : a.sourceStride;
-      const Pixel16* sourceRow = a.source + firstRow * a.sourceStride + j0;
-#pragma GCC unroll 8
-      for (int t = 0; t < 8; ++t, sourceRow += sourceStep)
-        s[t] = load<U16x8>(sourceRow);
-      transpose(s, st);
-      const intptr_t runStep = O == 1 ? pitch : -pitch;
-      Pixel16* runs[8];
-      runs[0] = frameRun(j0, i0);
-#pragma GCC unroll 8
-      for (int j = 1; j < 8; ++j)
-        runs[j] = runs[j - 1] + runStep;
-      if (all == kAllInside) {
-#pragma GCC unroll 8
-        for (int j = 0; j < 8; ++j)
-          store(runs[j], st[j]);
-        continue;
-      }
-      transposeMask(rows, [&](int j, U16x8 m) { store(runs[j], blend(m, st[j], load<U16x8>(runs[j]))); });
     }
   }
 }
@@ -371,58 +402,62 @@ void drawColumnBlocksOf16(const DrawArea& a) {
   const intptr_t pitch = a.framePitch;
   const TurnedArea<O> turned{a};
   turned.prefetchRows(0);
-  turned.prefetchFrameRows(0, 16);
+  turned.prefetchFrameRuns(0, 16, 0);
   U16x16 s[8], st[8];
-  for (int columnBlock = 0; columnBlock < a.columns; columnBlock += 16) {
-    const int j0 = std::min(columnBlock, a.columns - 16);
-    turned.prefetchFrameRows(columnBlock + 16, 16);
-    for (int rowBlock = 0; rowBlock < a.rows; rowBlock += 8) {
-      const int i0 = std::min(rowBlock, a.rows - 8);
-      if (columnBlock == 0) turned.prefetchRows(rowBlock + 8);
-      const int firstRow = O == 1 ? i0 + 7 : i0;
-      const intptr_t maskStep = O == 1 ? -a.maskStride : a.maskStride;
-      const uint8_t* maskRow = a.mask + firstRow * a.maskStride + j0;
-      U8x16 rows[8];
-      U8x16 any = U8x16{}, all = ~U8x16{};
+  for (int tile = 0; tile < a.rows; tile += kTileRows) {
+    const int tileEnd = std::min(tile + kTileRows, a.rows);
+    for (int columnBlock = 0; columnBlock < a.columns; columnBlock += 16) {
+      const int j0 = std::min(columnBlock, a.columns - 16);
+      turned.prefetchFrameRuns(columnBlock + 16, 16, tile);
+      turned.prefetchNextTile(tile, columnBlock, 16);
+      for (int rowBlock = tile; rowBlock < tileEnd; rowBlock += 8) {
+        const int i0 = std::min(rowBlock, a.rows - 8);
+        if (tile == 0 && columnBlock == 0) turned.prefetchRows(rowBlock + 8);
+        const int firstRow = O == 1 ? i0 + 7 : i0;
+        const intptr_t maskStep = O == 1 ? -a.maskStride : a.maskStride;
+        const uint8_t* maskRow = a.mask + firstRow * a.maskStride + j0;
+        U8x16 rows[8];
+        U8x16 any = U8x16{}, all = ~U8x16{};
 #pragma GCC unroll 8
-      for (int t = 0; t < 8; ++t, maskRow += maskStep) {
-        rows[t] = load<U8x16>(maskRow);
-        any |= rows[t];
-        all &= rows[t];
-      }
-      const U64x2 anyWords = reinterpret_cast<U64x2>(any);
-      if ((anyWords[0] | anyWords[1]) == 0) continue;  // wholly outside
-      const intptr_t sourceStep = O == 1 ? -a.sourceStride : a.sourceStride;
-      const Pixel16* sourceRow = a.source + firstRow * a.sourceStride + j0;
+        for (int t = 0; t < 8; ++t, maskRow += maskStep) {
+          rows[t] = load<U8x16>(maskRow);
+          any |= rows[t];
+          all &= rows[t];
+        }
+        const U64x2 anyWords = reinterpret_cast<U64x2>(any);
+        if ((anyWords[0] | anyWords[1]) == 0) continue;  // wholly outside
+        const intptr_t sourceStep = O == 1 ? -a.sourceStride : a.sourceStride;
+        const Pixel16* sourceRow = a.source + firstRow * a.sourceStride + j0;
 #pragma GCC unroll 8
-      for (int t = 0; t < 8; ++t, sourceRow += sourceStep)
-        s[t] = load<U16x16>(sourceRow);
-      transposeHalves(s, st);
-      const intptr_t runStep = O == 1 ? pitch : -pitch;
-      Pixel16* left = turned.frameRun(j0, i0);
-      Pixel16* right = left + 8 * runStep;
-      const U64x2 allWords = reinterpret_cast<U64x2>(all);
-      if (allWords[0] == kAllInside && allWords[1] == kAllInside) {
+        for (int t = 0; t < 8; ++t, sourceRow += sourceStep)
+          s[t] = load<U16x16>(sourceRow);
+        transposeHalves(s, st);
+        const intptr_t runStep = O == 1 ? pitch : -pitch;
+        Pixel16* left = turned.frameRun(j0, i0);
+        Pixel16* right = left + 8 * runStep;
+        const U64x2 allWords = reinterpret_cast<U64x2>(all);
+        if (allWords[0] == kAllInside && allWords[1] == kAllInside) {
+#pragma GCC unroll 8
+          for (int j = 0; j < 8; ++j, left += runStep, right += runStep) {
+            store(left, lowHalf(st[j]));
+            store(right, highHalf(st[j]));
+          }
+          continue;
+        }
+        // The mask goes through the same transpose as the pixels, widened to their lanes.
+#pragma GCC unroll 8
+        for (int t = 0; t < 8; ++t)
+          s[t] = __builtin_convertvector(rows[t], U16x16);
+        U16x16 mt[8];
+        transposeHalves(s, mt);
 #pragma GCC unroll 8
         for (int j = 0; j < 8; ++j, left += runStep, right += runStep) {
-          store(left, lowHalf(st[j]));
-          store(right, highHalf(st[j]));
+          const U16x16 frame = __builtin_shufflevector(load<U16x8>(left), load<U16x8>(right), 0, 1, 2, 3, 4,
+                                                       5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+          const U16x16 drawn = blend(mt[j], st[j], frame);
+          store(left, lowHalf(drawn));
+          store(right, highHalf(drawn));
         }
-        continue;
-      }
-      // The mask goes through the same transpose as the pixels, widened to their lanes.
-#pragma GCC unroll 8
-      for (int t = 0; t < 8; ++t)
-        s[t] = __builtin_convertvector(rows[t], U16x16);
-      U16x16 mt[8];
-      transposeHalves(s, mt);
-#pragma GCC unroll 8
-      for (int j = 0; j < 8; ++j, left += runStep, right += runStep) {
-        const U16x16 frame = __builtin_shufflevector(load<U16x8>(left), load<U16x8>(right), 0, 1, 2, 3, 4, 5,
-                                                     6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        const U16x16 drawn = blend(mt[j], st[j], frame);
-        store(left, lowHalf(drawn));
-        store(right, highHalf(drawn));
       }
     }
   }

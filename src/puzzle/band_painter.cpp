@@ -25,20 +25,50 @@ int coreCount() {
 // costs tens.
 constexpr auto kAwakeWait = std::chrono::microseconds(50);
 
-// Whether any piece of the group may lie on frame rows top..bottom. A piece covers rows y to
-// y + height - 1 when its group turns as one, as every group the game makes does; the test
-// allows its larger side on both sides of y, so that no piece that draws here is ever passed
-// over. Most groups lie wholly in other strips, and this costs far less than handing each to its
-// orientation's routine to find that out.
-bool mayMeetRows(const Piece& head, int top, int bottom) {
+// The frame rows any piece of the group may lie on, lo..hi. A piece covers rows y to
+// y + height - 1 when its group turns as one, as every group the game makes does; the range
+// allows its larger side on both sides of y, so that no piece that draws on a row is ever
+// filed away from it. False for a group without pieces.
+bool groupRows(const Piece& head, int64_t& lo, int64_t& hi) {
+  bool any = false;
   for (const Piece* piece = &head; piece; piece = piece->next) {
     const PieceRecord* record = piece->geometry;
     if (!record) continue;
     const int64_t y = record->y;
     const int64_t side = std::max(record->width, record->height);
-    if (y - side <= bottom && y + side > top) return true;
+    lo = any ? std::min(lo, y - side) : y - side;
+    hi = any ? std::max(hi, y + side - 1) : y + side - 1;
+    any = true;
   }
-  return false;
+  return any;
+}
+
+// The first row of strip s of strips on a frame of height rows.
+int stripTop(int height, int strips, int s) {
+  return static_cast<int>(static_cast<int64_t>(height) * s / strips);
+}
+
+// The strip that holds frame row r, 0 <= r < height.
+int stripOf(int height, int strips, int r) {
+  int s = static_cast<int>(static_cast<int64_t>(r) * strips / height);
+  while (s + 1 < strips && stripTop(height, strips, s + 1) <= r)
+    ++s;
+  while (s > 0 && stripTop(height, strips, s) > r)
+    --s;
+  return s;
+}
+
+// Groups, their records and their masks lie scattered over the heap; asking for them a few
+// groups ahead hides the wait for each. The piece first, its record when the piece has come,
+// its mask's first bytes when the record has.
+constexpr int kGroupsAhead = 8;
+
+inline void prefetchGroup(Piece* const* groups, int k, int first) {
+  if (k - kGroupsAhead >= first) __builtin_prefetch(groups[k - kGroupsAhead]);
+  if (k - kGroupsAhead / 2 >= first && groups[k - kGroupsAhead / 2])
+    __builtin_prefetch(groups[k - kGroupsAhead / 2]->geometry);
+  if (k - 2 >= first && groups[k - 2] && groups[k - 2]->geometry)
+    __builtin_prefetch(groups[k - 2]->geometry->mask);
 }
 
 inline void spinPause() {
@@ -71,6 +101,7 @@ void BandPainter::DrawGroups(Piece* const* groups, int first, int last, const Pi
   if (banded && !m_workersTried) StartWorkers();
   if (!banded || m_workers.empty()) {
     for (int k = last; k >= first; --k) {
+      prefetchGroup(groups, k, first);
       if (groups[k]) groups[k]->Draw(frame, picture);
     }
     return;
@@ -78,7 +109,10 @@ void BandPainter::DrawGroups(Piece* const* groups, int first, int last, const Pi
   // Strips of no rows, on a frame of fewer rows than strips, are taken and drawn as any other.
   const int strips = (1 + static_cast<int>(m_workers.size())) * kStripsPerBand;
   const uint32_t frameNumber = static_cast<uint32_t>(m_work.load(std::memory_order_relaxed) >> 32) + 1;
-  m_jobs[frameNumber & 1] = Job{groups, first, last, frame, picture, strips};
+  const int set = static_cast<int>(frameNumber & 1);
+  FileGroups(groups, first, last, frame.height, strips, set);
+  m_jobs[set] =
+      Job{groups, first, last, frame, picture, strips, m_order[set].data(), m_stripStart[set].data()};
   m_doneStrips.store(0, std::memory_order_relaxed);
   m_work.store(uint64_t{frameNumber} << 32 | uint64_t(strips) << 16, std::memory_order_release);
   m_generation.fetch_add(1, std::memory_order_release);
@@ -112,15 +146,56 @@ void BandPainter::WaitForStrips(int strips) {
     m_doneStrips.wait(done, std::memory_order_acquire);
 }
 
+void BandPainter::FileGroups(Piece* const* groups, int first, int last, int frameHeight, int strips,
+                             int set) {
+  const size_t count = static_cast<size_t>(last - first + 1);
+  if (m_firstStrip.size() < count) {
+    m_firstStrip.resize(count);
+    m_lastStrip.resize(count);
+  }
+  std::vector<int32_t>& start = m_stripStart[set];
+  start.assign(static_cast<size_t>(strips) + 1, 0);
+  // First the number of groups each strip draws, then their places, in drawing order.
+  size_t filed = 0;
+  for (int k = last; k >= first; --k) {
+    prefetchGroup(groups, k, first);
+    int64_t lo = 0, hi = -1;
+    if (groups[k] && groupRows(*groups[k], lo, hi)) {
+      lo = std::max<int64_t>(lo, 0);
+      hi = std::min<int64_t>(hi, frameHeight - 1);
+    }
+    int32_t& a = m_firstStrip[k - first];
+    int32_t& b = m_lastStrip[k - first];
+    if (lo > hi) {
+      a = 0, b = -1;
+      continue;
+    }
+    a = stripOf(frameHeight, strips, static_cast<int>(lo));
+    b = stripOf(frameHeight, strips, static_cast<int>(hi));
+    for (int s = a; s <= b; ++s)
+      ++start[s + 1];
+    filed += b - a + 1;
+  }
+  for (int s = 0; s < strips; ++s)
+    start[s + 1] += start[s];
+  std::vector<int32_t>& order = m_order[set];
+  if (order.size() < filed) order.resize(filed);
+  // start[s] moves on past each group filed under strip s, and is put back afterwards.
+  for (int k = last; k >= first; --k) {
+    for (int s = m_firstStrip[k - first]; s <= m_lastStrip[k - first]; ++s)
+      order[start[s]++] = k;
+  }
+  for (int s = strips; s > 0; --s)
+    start[s] = start[s - 1];
+  start[0] = 0;
+}
+
 void BandPainter::DrawStrip(const Job& job, int strip) const {
   const int height = job.frame.height;
-  const int top = static_cast<int>(static_cast<int64_t>(height) * strip / job.strips);
-  const int bottom = static_cast<int>(static_cast<int64_t>(height) * (strip + 1) / job.strips) - 1;
-  for (int k = job.last; k >= job.first; --k) {
-    const Piece* group = job.groups[k];
-    if (group && mayMeetRows(*group, top, bottom))
-      drawPiecesInRows(*group, job.frame, job.picture, top, bottom);
-  }
+  const int top = stripTop(height, job.strips, strip);
+  const int bottom = stripTop(height, job.strips, strip + 1) - 1;
+  for (int k = job.stripStart[strip]; k < job.stripStart[strip + 1]; ++k)
+    drawPiecesInRows(*job.groups[job.order[k]], job.frame, job.picture, top, bottom);
 }
 
 void BandPainter::StartWorkers() {

@@ -14,7 +14,9 @@ class Piece;
 // at a time until none is left, so a worker that wakes late or is held up by another program
 // only draws fewer strips. Every strip draws every group that reaches it in the same order,
 // clipped to its own rows, and no two strips share a pixel, so the frame comes out exactly as
-// drawing the groups one after another leaves it. Small pictures are drawn in one pass on the
+// drawing the groups one after another leaves it. Before the strips are handed out the caller
+// files every group under the strips its rows reach, in drawing order, once; a strip then draws
+// its own list and never looks at the groups that lie elsewhere. Small pictures are drawn in one pass on the
 // caller's thread: their drawing costs less than waking a worker. The workers start with the
 // first large picture and sleep between frames; the caller, done with the strips it could
 // take, waits for the last ones awake for a moment before it sleeps too.
@@ -48,8 +50,14 @@ class BandPainter {
     int first = 0, last = -1;
     PixelBuffer frame, picture;
     int strips = 1;
+    // Strip s draws groups[order[k]] for k from stripStart[s] to stripStart[s + 1] - 1.
+    const int32_t* order = nullptr;
+    const int32_t* stripStart = nullptr;
   };
 
+  // Files the groups under the strips they reach into m_order and m_stripStart (of the job
+  // that will use them: frames alternate between two sets, as between two jobs).
+  void FileGroups(Piece* const* groups, int first, int last, int frameHeight, int strips, int set);
   void DrawStrip(const Job& job, int strip) const;
   void DrawStrips();
   void StartWorkers();
@@ -63,6 +71,9 @@ class BandPainter {
   // that takes a strip by moving that word on holds the frame open until it has counted the
   // strip done, so the job it then reads is never rewritten under it.
   Job m_jobs[2];
+  // Grown to the largest puzzle and then reused: no frame allocates.
+  std::vector<int32_t> m_order[2], m_stripStart[2];
+  std::vector<int32_t> m_firstStrip, m_lastStrip;
   std::atomic<uint64_t> m_work{0};
   std::atomic<int> m_doneStrips{0};
   // Moved on with every frame and at the end; the workers sleep on it.

@@ -103,7 +103,7 @@ TEST(Display, DirectPresentShowsTheFrameBufferItself) {
 }
 
 TEST(Display, EightBitPresentConvertsEveryRowAtItsOwnPitch) {
-  for (int width : {5, 7, 8, 13}) {
+  for (int width : {5, 7, 8, 13, 16, 37}) {
     RecordingTarget target(8);
     Display display;
     ASSERT_TRUE(display.init(&target, width, 4));
@@ -125,6 +125,21 @@ TEST(Display, EightBitPresentConvertsEveryRowAtItsOwnPitch) {
     EXPECT_EQ(target.shown.constScanLine(0)[0], 255);
     EXPECT_EQ(target.shown.constScanLine(3)[width - 1], 0);
     EXPECT_EQ(target.shown.pixel(0, 0), qRgb(255, 255, 255));
+  }
+}
+
+TEST(Display, EightBitPresentGivesEveryPixelValueItsPaletteIndex) {
+  RecordingTarget target(8);
+  Display display;
+  ASSERT_TRUE(display.init(&target, 256, 256));
+  PixelBuffer* frame = display.frameBuffer();
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x)
+      frame->row16(y)[x] = static_cast<Pixel16>(y * 256 + x);
+  ASSERT_TRUE(display.present());
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 256; ++x)
+      ASSERT_EQ(target.shown.constScanLine(y)[x], Display::paletteIndex(static_cast<Pixel16>(y * 256 + x)));
   }
 }
 

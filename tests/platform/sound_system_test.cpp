@@ -240,3 +240,27 @@ TEST(SoundSystem, ClickComesOutOfTheDevice) {
   EXPECT_NEAR(seconds, 3080.0 / 22000.0, 0.002);
   EXPECT_GT(peak, 20000);  // the square wave at full level
 }
+
+// The output stands closed while silent and opens again for the next sound, which plays whole.
+TEST(SoundDevice, RestClosesASilentOutputAndTheNextSoundOpensItAgain) {
+  useDriver("dummy");
+  auto device = SoundDevice::open();
+  ASSERT_NE(device, nullptr);
+  device->rest(60000);
+  EXPECT_TRUE(device->outputOpen());  // not silent for long enough
+  device->rest(0);
+  EXPECT_FALSE(device->outputOpen());
+  auto buffer = device->createBuffer(monoFormat(22050), 1000);
+  ASSERT_NE(buffer, nullptr);
+  ASSERT_TRUE(buffer->play(false));
+  EXPECT_TRUE(device->outputOpen());
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (buffer->isPlaying() && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(buffer->isPlaying());  // the output mixed it to its end
+  while (device->outputOpen() && std::chrono::steady_clock::now() < giveUp) {
+    device->rest(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(device->outputOpen());
+}
