@@ -563,8 +563,8 @@ struct AviReader::State {
     if (!video.format || !current || n < 0 || n >= frameCount) return false;
     if (dest.width <= 0 || dest.height <= 0 || !dest.pixels) return false;
     // The frame last delivered may still be the one to show (a picture lasting several frames
-    // of the clock, or a frame asked for again).
-    // Before the first frame the file holds, nothing earlier is to be found by going back.
+    // of the clock, or a frame asked for again); only a frame before it needs a step back, and
+    // before the first frame of the file there is nothing to step back to.
     const bool behind =
         currentIndex >= 0 ? n < currentIndex : pendingIndex >= 0 && n < pendingIndex && !fromStart;
     const int reached = std::max(currentIndex, pendingIndex);
