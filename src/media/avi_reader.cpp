@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "media/picture_limits.h"
-#include "media/regular_file.h"
+#include "core/safe_file.h"
 #include "media/yuv_conversion.h"
 #include "puzzle/pixel.h"
 
@@ -806,7 +806,9 @@ bool AviReader::openFile(const char* path, VideoContainer container) {
   if (!path || !*path) return false;
   // Opening does not wait for a writer (a FIFO) or a device; whatever is not a regular file is
   // refused before FFmpeg reads a byte of it.
-  const int fd = openRegularFile(path);
+  uint64_t size = 0;
+  std::string reason;
+  const int fd = safe_file::openRegular(path, &size, &reason);
   if (fd < 0) return false;
   return open(fd, nullptr, 0, container);
 }

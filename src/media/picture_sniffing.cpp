@@ -2,9 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
-#include "media/regular_file.h"
+#include "core/safe_file.h"
 
 namespace {
 
@@ -79,9 +80,10 @@ SniffedKind sniffPicture(const uint8_t* head, size_t size) {
 
 bool readFileHead(const char* path, size_t limit, std::vector<uint8_t>* head) {
   head->clear();
-  const int fd = openRegularFile(path);
-  if (fd < 0) return false;
-  const bool read = readUpTo(fd, limit, head);
-  ::close(fd);
-  return read;
+  safe_file::Reader file;
+  if (!file.open(path)) return false;
+  head->resize(static_cast<size_t>(std::min<uint64_t>(limit, file.size())));
+  if (file.readAt(0, head->data(), head->size())) return true;
+  head->clear();
+  return false;
 }

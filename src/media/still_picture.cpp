@@ -12,9 +12,9 @@
 #include <QTransform>
 #include <cstring>
 
+#include "core/safe_file.h"
 #include "media/picture_limits.h"
 #include "media/picture_scaling.h"
-#include "media/regular_file.h"
 
 namespace {
 
@@ -26,13 +26,10 @@ constexpr int64_t kMaxFileBytes = int64_t{1} << 30;
 constexpr int kAllocationLimitMegabytes = static_cast<int>(kMaxPicturePixels * 4 / (1024 * 1024)) + 64;
 
 bool readWholeFile(const char* path, std::vector<uint8_t>* bytes) {
-  const int fd = openRegularFile(path);
-  if (fd < 0) return false;
-  struct stat info {};
-  const bool read = fstat(fd, &info) == 0 && info.st_size > 0 && info.st_size <= kMaxFileBytes &&
-                    readUpTo(fd, static_cast<size_t>(info.st_size), bytes);
-  ::close(fd);
-  return read && !bytes->empty();
+  safe_file::ReadResult file = safe_file::readWhole(path, kMaxFileBytes);
+  if (!file.ok || file.bytes.empty()) return false;
+  *bytes = std::move(file.bytes);
+  return true;
 }
 
 uint32_t readU32(const uint8_t* p, bool bigEndian) {
