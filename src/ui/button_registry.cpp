@@ -16,10 +16,17 @@ void ButtonRegistry::remove(mButton* button) {
 void ButtonRegistry::relayTick() {
   // A button may be destroyed by what its tick causes, so the list is walked over a copy and
   // each button is looked up again before it gets its tick.
-  const std::vector<mButton*> buttons = m_buttons;
+  // The copy reuses one list from tick to tick; a tick relayed from within a button's own tick
+  // (a dialog's loop started there) walks a list of its own.
+  std::vector<mButton*> nested;
+  std::vector<mButton*>& buttons = m_relaying ? nested : m_ticking;
+  const bool outermost = !m_relaying;
+  m_relaying = true;
+  buttons.assign(m_buttons.begin(), m_buttons.end());
   for (mButton* button : buttons) {
     if (std::find(m_buttons.begin(), m_buttons.end(), button) == m_buttons.end()) continue;
     MessageWidget::sendMessage(button, Message{kMsgTimer, 0, 0});
   }
+  if (outermost) m_relaying = false;
   mButton::countTooltipDown();
 }

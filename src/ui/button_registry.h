@@ -18,4 +18,6 @@ class ButtonRegistry {
 
  private:
   std::vector<mButton*> m_buttons;
+  std::vector<mButton*> m_ticking;  // the buttons of the tick being relayed
+  bool m_relaying = false;
 };
