@@ -92,6 +92,7 @@ std::string commandLinePath(const std::string& argument) {
                                 ? QFile::encodeName(url.toLocalFile()).toStdString()
                                 : argument;
   std::error_code error;
-  const std::string whole = std::filesystem::absolute(local, error).string();
+  // "../clip.avi" is shown and stored as the folder it names, not with its dots.
+  const std::string whole = std::filesystem::absolute(local, error).lexically_normal().string();
   return error ? local : whole;
 }

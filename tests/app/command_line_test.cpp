@@ -70,6 +70,8 @@ TEST(CommandLineTest, TheFileIsKeptAsAWholeLocalPath) {
   const std::pair<const char*, std::string> cases[] = {
       {"/srv/clip.avi", "/srv/clip.avi"},
       {"clip.avi", here + "/clip.avi"},
+      {"/srv/pictures/../clip.avi", "/srv/clip.avi"},
+      {"./pictures//clip.avi", here + "/pictures/clip.avi"},
       {"file:///tmp/own%20clip.avi", "/tmp/own clip.avi"},
       // Not an address: a file whose name begins so.
       {"filestore/clip.avi", here + "/filestore/clip.avi"},
