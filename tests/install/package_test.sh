@@ -41,7 +41,7 @@ for size in 16 24 32 48 64 128 256 512; do
     e2e_fail "the $size pixel icon is missing or of another size"
 done
 [ -s "$SHARE/icons/hicolor/scalable/apps/vorel-viduvu.svg" ] || e2e_fail "no scalable icon"
-zcat "$SHARE/man/man6/vorel-viduvu.6.gz" | grep -q '^\.TH VOREL-VIDUVU 6' || e2e_fail "no manual page in section 6"
+grep -q '^\.TH VOREL-VIDUVU 6' <<<"$(zcat "$SHARE/man/man6/vorel-viduvu.6.gz")" || e2e_fail "no manual page in section 6"
 
 desktop-file-validate "$SHARE/applications/vorel-viduvu.desktop"
 appstreamcli validate --no-net "$SHARE/metainfo/org.example.vorel_viduvu.metainfo.xml"
