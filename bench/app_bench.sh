@@ -131,7 +131,8 @@ for i in 1 2 3; do
     # A clip on the command line opens the New Puzzle dialog; its Start cuts the default grid.
     dialog=$(e2e_wait_window '^New Puzzle$')
     e2e_activate "$dialog"
-    xdotool key --window "$dialog" Return
+    sleep 0.3
+    xdotool key Return
     e2e_wait_for 10 "the New Puzzle dialog to close" not_visible '^New Puzzle$'
     play_cpu=$(window_cpu_all "$E2E_GAME")
     peak=$(peak_of "$E2E_GAME")
