@@ -14,8 +14,10 @@ QString NameOnlyIconProvider::type(const QFileInfo& info) const {
 }
 
 void nameFilesByExtension(QFileDialog& dialog) {
-  static NameOnlyIconProvider provider;
-  dialog.setIconProvider(&provider);
+  // A chooser's folder model reads the provider from its own thread until the model is gone,
+  // and the icons it holds are not to outlive the application: it lives for the whole run.
+  static NameOnlyIconProvider* const provider = new NameOnlyIconProvider;
+  dialog.setIconProvider(provider);
 }
 
 QString chooseFileToOpen(QWidget* parent, const QString& caption, const QString& folder,
