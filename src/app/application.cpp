@@ -173,7 +173,18 @@ void Application::NewPuzzle(const std::string& path) {
     // The dialog and its preview are gone before the game opens the picture for itself.
     NewPuzzleDialog dialog(loadNewPuzzleChoices(folder), board, m_playArea);
     if (!path.empty() && !dialog.choose(path)) return;
+    // The puzzle behind waits while the player chooses, as behind any window that takes the
+    // focus; at start-up the dialog can come up before the main window ever had the focus.
+    const bool wasPaused = playFlags.paused;
+    if (!wasPaused) {
+      m_game.UpdateClock();
+      playFlags.paused = 1;
+    }
     const bool started = dialog.exec() == QDialog::Accepted && !dialog.path().empty();
+    if (!wasPaused) {
+      playFlags.paused = 0;
+      m_game.SetLastTick(Shell::tickCount());
+    }
     choices = dialog.choices();
     saveNewPuzzleChoices(folder, choices);
     // A request to end the game closes the dialog as Cancel does.

@@ -18,6 +18,7 @@
 
 #include "media/picture_codes.h"
 #include "media/picture_source.h"
+#include "platform/file_chooser.h"
 #include "platform/main_window.h"
 #include "puzzle/pixel_buffer.h"
 
@@ -185,9 +186,8 @@ bool NewPuzzleDialog::choose(const std::string& path) {
 }
 
 void NewPuzzleDialog::browse() {
-  const QString picked =
-      QFileDialog::getOpenFileName(this, QStringLiteral("Choose a picture or video"),
-                                   QFile::decodeName(m_choices.folder.c_str()), chooserFilter());
+  const QString picked = chooseFileToOpen(this, QStringLiteral("Choose a picture or video"),
+                                          QFile::decodeName(m_choices.folder.c_str()), chooserFilter());
   if (!picked.isEmpty()) choose(QFile::encodeName(picked).toStdString());
 }
 

@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "platform/file_chooser.h"
+
 std::string QtSavesPrompts::chooseSavePath() {
   // One filter, "pzk" for "*.pzk"; a name typed without an extension gets ".pzk". The chooser
   // asks before it overwrites and has no title of its own.
@@ -14,6 +16,7 @@ std::string QtSavesPrompts::chooseSavePath() {
   dialog.selectFile(QStringLiteral("jigsaw.") + "pzk");
   dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
   dialog.setOption(QFileDialog::ReadOnly, false);
+  nameFilesByExtension(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().first().toStdString();
 }

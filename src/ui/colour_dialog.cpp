@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/file_chooser.h"
 #include "ui/background_picture.h"
 #include "ui/m_button.h"
 #include "ui/toolbar.h"
@@ -71,9 +72,8 @@ ColourDialog::ColourDialog(QWidget* owner, Look& look, Display& display, ButtonR
   m_chooseColour = chooseColour;
   m_chooseBitmap = [this] {
     ChooserMemory& memory = chooserMemory();
-    const QString chosen =
-        QFileDialog::getOpenFileName(parentWidget(), QString(), pathText(memory.bitmapFile), "bmp (*.bmp)",
-                                     nullptr, QFileDialog::ReadOnly);
+    const QString chosen = chooseFileToOpen(parentWidget(), QString(), pathText(memory.bitmapFile),
+                                            "bmp (*.bmp)", QFileDialog::ReadOnly);
     if (chosen.isEmpty()) return std::string();
     memory.bitmapFile = chosen.toLocal8Bit().left(BackgroundPicture::kPathCapacity - 1).toStdString();
     return memory.bitmapFile;

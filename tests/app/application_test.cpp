@@ -433,3 +433,40 @@ TEST_F(ApplicationTest, AFileGivenToTheGameIsOfferedForANewPuzzleOrRefusedWithTh
   fs::remove(newPuzzleChoicesPath(folder));
   fs::remove_all(pictures);
 }
+
+// At start-up the dialog for a file on the command line can come up before the main window
+// ever had the focus to lose: the puzzle behind it still waits, as it does behind any dialog.
+TEST_F(ApplicationTest, ThePuzzleBehindTheNewPuzzleDialogWaitsForIt) {
+  Game& game = app->game();
+  const fs::path pictures = fs::temp_directory_path() / ("vv-wait-" + std::to_string(getpid()));
+  fs::create_directories(pictures);
+  const std::string clip = (pictures / "clip.avi").string();
+  fs::copy_file(folder + "~~tmp~pzk.avi", clip, fs::copy_options::overwrite_existing);
+  // Another window holds the activation, and the game plays: the main window has not had it yet.
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QCoreApplication::processEvents();
+  send(app->mainWindow(), kMsgSetFocus);
+  ASSERT_EQ(playFlags.paused, 0);
+  for (const bool start : {false, true}) {
+    int paused = -1;
+    std::string during;
+    whenModal<NewPuzzleDialog>([&](NewPuzzleDialog& dialog) {
+      paused = playFlags.paused;
+      app->mainWindow()->setWindowTitle("away");
+      tick();
+      during = title();
+      start ? dialog.accept() : dialog.reject();
+    });
+    app->OpenFile(clip);
+    EXPECT_EQ(paused, 1) << start;
+    EXPECT_EQ(during, "away") << start;
+    EXPECT_EQ(playFlags.paused, 0) << start;
+    tick();
+    EXPECT_NE(title(), "away") << start;
+  }
+  EXPECT_EQ(game.groupCount, boardGeometry.totalPieces());
+  fs::remove(newPuzzleChoicesPath(folder));
+  fs::remove_all(pictures);
+}
