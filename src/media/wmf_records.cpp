@@ -58,19 +58,35 @@ void drawBitmap(MetafileCanvas& canvas, const Record& r, size_t dibAt, const QRe
   canvas.drawDib(dest, src, dib, infoSize, dib + infoSize, n - infoSize, rop);
 }
 
-// Mapping and device state. Points are stored y first.
-void setWindowOrg(MetafileCanvas& canvas, const Record& r) {
-  canvas.setWindowOrg(r.i(1), r.i(0));
+using PointsDraw = void (MetafileCanvas::*)(const std::vector<QPointF>&);
+using BoxDraw = void (MetafileCanvas::*)(double, double, double, double);
+using PointSet = void (MetafileCanvas::*)(double, double);
+using ValueSet = void (MetafileCanvas::*)(uint32_t);
+
+// Records of one point, one word, one colour or a box, every point stored y first and a box
+// from its bottom right corner; and records of a count of points and the points.
+template <PointSet set>
+void point(MetafileCanvas& canvas, const Record& r) {
+  (canvas.*set)(r.i(1), r.i(0));
 }
-void setWindowExt(MetafileCanvas& canvas, const Record& r) {
-  canvas.setWindowExt(r.i(1), r.i(0));
+template <ValueSet set>
+void word(MetafileCanvas& canvas, const Record& r) {
+  (canvas.*set)(r.u(0));
 }
-void setViewportOrg(MetafileCanvas& canvas, const Record& r) {
-  canvas.setViewportOrg(r.i(1), r.i(0));
+template <ValueSet set>
+void colour(MetafileCanvas& canvas, const Record& r) {
+  (canvas.*set)(r.u32(0));
 }
-void setViewportExt(MetafileCanvas& canvas, const Record& r) {
-  canvas.setViewportExt(r.i(1), r.i(0));
+template <BoxDraw draw>
+void box(MetafileCanvas& canvas, const Record& r) {
+  (canvas.*draw)(r.i(3), r.i(2), r.i(1), r.i(0));
 }
+template <PointsDraw draw>
+void points(MetafileCanvas& canvas, const Record& r) {
+  (canvas.*draw)(readPoints(r, 1, r.u(0)));
+}
+
+// Mapping and device state.
 void setMapMode(MetafileCanvas& canvas, const Record& r) {
   canvas.setMapMode(r.i(0));
 }
@@ -148,47 +164,6 @@ void createPlaceholder(MetafileCanvas& canvas, const Record&) {
   canvas.createObject(o);
 }
 
-void selectObject(MetafileCanvas& canvas, const Record& r) {
-  canvas.selectObject(r.u(0));
-}
-void deleteObject(MetafileCanvas& canvas, const Record& r) {
-  canvas.deleteObject(r.u(0));
-}
-
-// Attributes.
-void setBkMode(MetafileCanvas& canvas, const Record& r) {
-  canvas.setBkMode(r.u(0));
-}
-void setBkColor(MetafileCanvas& canvas, const Record& r) {
-  canvas.setBkColour(r.u32(0));
-}
-void setTextColor(MetafileCanvas& canvas, const Record& r) {
-  canvas.setTextColour(r.u32(0));
-}
-void setTextAlign(MetafileCanvas& canvas, const Record& r) {
-  canvas.setTextAlign(r.u(0));
-}
-void setPolyFillMode(MetafileCanvas& canvas, const Record& r) {
-  canvas.setPolyFillMode(r.u(0));
-}
-void setRop2(MetafileCanvas& canvas, const Record& r) {
-  canvas.setRop2(r.u(0));
-}
-
-// Lines and shapes.
-void moveTo(MetafileCanvas& canvas, const Record& r) {
-  canvas.moveTo(r.i(1), r.i(0));
-}
-void lineTo(MetafileCanvas& canvas, const Record& r) {
-  canvas.lineTo(r.i(1), r.i(0));
-}
-void polyline(MetafileCanvas& canvas, const Record& r) {
-  canvas.polyline(readPoints(r, 1, r.u(0)));
-}
-void polygon(MetafileCanvas& canvas, const Record& r) {
-  canvas.polygon(readPoints(r, 1, r.u(0)));
-}
-
 // The count of polygons, the count of points of each, then all their points; a polygon whose
 // points run past the record ends the list.
 void polyPolygon(MetafileCanvas& canvas, const Record& r) {
@@ -205,16 +180,9 @@ void polyPolygon(MetafileCanvas& canvas, const Record& r) {
   canvas.polyPolygon(shapes);
 }
 
-void rectangle(MetafileCanvas& canvas, const Record& r) {
-  canvas.rectangle(r.i(3), r.i(2), r.i(1), r.i(0));
-}
 void roundRect(MetafileCanvas& canvas, const Record& r) {
   canvas.roundRect(r.i(5), r.i(4), r.i(3), r.i(2), r.i(1), r.i(0));
 }
-void ellipse(MetafileCanvas& canvas, const Record& r) {
-  canvas.ellipse(r.i(3), r.i(2), r.i(1), r.i(0));
-}
-
 // Arcs, pies and chords: the end point, the start point, then the box, each y first.
 template <MetafileCanvas::ArcKind kind>
 void arc(MetafileCanvas& canvas, const Record& r) {
@@ -288,14 +256,6 @@ void dibBitBlt(MetafileCanvas& canvas, const Record& r) {
   }
 }
 
-// Clipping.
-void intersectClipRect(MetafileCanvas& canvas, const Record& r) {
-  canvas.intersectClipRect(r.i(3), r.i(2), r.i(1), r.i(0));
-}
-void excludeClipRect(MetafileCanvas& canvas, const Record& r) {
-  canvas.excludeClipRect(r.i(3), r.i(2), r.i(1), r.i(0));
-}
-
 using Player = void (*)(MetafileCanvas&, const Record&);
 
 struct Entry {
@@ -303,46 +263,48 @@ struct Entry {
   Player play;
 };
 
+using M = MetafileCanvas;
+
 constexpr Entry kEntries[] = {
-    {kArc, arc<MetafileCanvas::ArcOnly>},
-    {kChord, arc<MetafileCanvas::ChordShape>},
+    {kArc, arc<M::ArcOnly>},
+    {kChord, arc<M::ChordShape>},
     {kCreateBrushIndirect, createBrushIndirect},
     {kCreateFontIndirect, createFontIndirect},
     {kCreatePalette, createPlaceholder<GdiObject::Palette>},
     {kCreatePatternBrush, createPlaceholder<GdiObject::Brush>},
     {kCreatePenIndirect, createPenIndirect},
     {kCreateRegion, createPlaceholder<GdiObject::Region>},
-    {kDeleteObject, deleteObject},
+    {kDeleteObject, word<&M::deleteObject>},
     {kDibBitBlt, dibBitBlt},
     {kDibCreatePatternBrush, dibCreatePatternBrush},
     {kDibStretchBlt, dibStretchBlt},
-    {kEllipse, ellipse},
-    {kExcludeClipRect, excludeClipRect},
+    {kEllipse, box<&M::ellipse>},
+    {kExcludeClipRect, box<&M::excludeClipRect>},
     {kExtTextOut, extTextOut},
-    {kIntersectClipRect, intersectClipRect},
-    {kLineTo, lineTo},
-    {kMoveTo, moveTo},
-    {kPie, arc<MetafileCanvas::PieShape>},
+    {kIntersectClipRect, box<&M::intersectClipRect>},
+    {kLineTo, point<&M::lineTo>},
+    {kMoveTo, point<&M::moveTo>},
+    {kPie, arc<M::PieShape>},
     {kPolyPolygon, polyPolygon},
-    {kPolygon, polygon},
-    {kPolyline, polyline},
-    {kRectangle, rectangle},
+    {kPolygon, points<&M::polygon>},
+    {kPolyline, points<&M::polyline>},
+    {kRectangle, box<&M::rectangle>},
     {kRestoreDc, restoreDc},
     {kRoundRect, roundRect},
     {kSaveDc, saveDc},
-    {kSelectObject, selectObject},
-    {kSetBkColor, setBkColor},
-    {kSetBkMode, setBkMode},
+    {kSelectObject, word<&M::selectObject>},
+    {kSetBkColor, colour<&M::setBkColour>},
+    {kSetBkMode, word<&M::setBkMode>},
     {kSetMapMode, setMapMode},
     {kSetPixel, setPixel},
-    {kSetPolyFillMode, setPolyFillMode},
-    {kSetRop2, setRop2},
-    {kSetTextAlign, setTextAlign},
-    {kSetTextColor, setTextColor},
-    {kSetViewportExt, setViewportExt},
-    {kSetViewportOrg, setViewportOrg},
-    {kSetWindowExt, setWindowExt},
-    {kSetWindowOrg, setWindowOrg},
+    {kSetPolyFillMode, word<&M::setPolyFillMode>},
+    {kSetRop2, word<&M::setRop2>},
+    {kSetTextAlign, word<&M::setTextAlign>},
+    {kSetTextColor, colour<&M::setTextColour>},
+    {kSetViewportExt, point<&M::setViewportExt>},
+    {kSetViewportOrg, point<&M::setViewportOrg>},
+    {kSetWindowExt, point<&M::setWindowExt>},
+    {kSetWindowOrg, point<&M::setWindowOrg>},
     {kStretchDib, stretchDib},
     {kTextOut, textOut},
 };
