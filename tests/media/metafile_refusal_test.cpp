@@ -13,14 +13,21 @@ std::vector<uint8_t> cutEnd(std::vector<uint8_t> bytes, size_t count) {
   return bytes;
 }
 
+// A file of either kind, and the text it must give: why it is refused, or why its play ended.
+struct Case {
+  const char* name;
+  std::vector<uint8_t> bytes;
+  bool enhanced;
+  const char* text;
+};
+
+bool load(MetafilePicture& picture, const Case& c, std::string* reason) {
+  return c.enhanced ? picture.loadEmfBytes(c.bytes.data(), c.bytes.size(), reason)
+                    : picture.loadWmfBytes(c.bytes.data(), c.bytes.size(), 64, 48, reason);
+}
+
 // Each way a file is refused names itself: the same bytes give the same short reason.
 TEST(MetafileRefusal, EachRefusalSaysWhy) {
-  struct Case {
-    const char* name;
-    std::vector<uint8_t> bytes;
-    bool enhanced;
-    const char* reason;
-  };
   const std::vector<uint8_t> wmf = WmfWriter{}.finish(false, 0, 0, 0, 0, 96);
   const std::vector<uint8_t> placeable = WmfWriter{}.finish(true, 0, 0, 64, 48, 96);
   const std::vector<uint8_t> emf = EmfWriter{}.finish(0, 0, 64, 48);
@@ -45,10 +52,8 @@ TEST(MetafileRefusal, EachRefusalSaysWhy) {
   for (const Case& c : cases) {
     MetafilePicture picture;
     std::string reason;
-    const bool loaded = c.enhanced ? picture.loadEmfBytes(c.bytes.data(), c.bytes.size(), &reason)
-                                   : picture.loadWmfBytes(c.bytes.data(), c.bytes.size(), 64, 48, &reason);
-    EXPECT_FALSE(loaded) << c.name;
-    EXPECT_EQ(reason, c.reason) << c.name;
+    EXPECT_FALSE(load(picture, c, &reason)) << c.name;
+    EXPECT_EQ(reason, c.text) << c.name;
     EXPECT_EQ(picture.image(), nullptr) << c.name;
   }
   MetafilePicture picture;
@@ -60,12 +65,6 @@ TEST(MetafileRefusal, EachRefusalSaysWhy) {
 // A play that ends before its end-of-file record keeps what it drew and says why it ended; one
 // that reaches the record has nothing to say.
 TEST(MetafileRefusal, PlayEndedEarlySaysWhy) {
-  struct Case {
-    const char* name;
-    std::vector<uint8_t> bytes;
-    bool enhanced;
-    const char* stop;
-  };
   std::vector<Case> cases;
   auto wmfDrawing = [] {
     WmfWriter w;
@@ -118,10 +117,9 @@ TEST(MetafileRefusal, PlayEndedEarlySaysWhy) {
   }
   for (const Case& c : cases) {
     MetafilePicture picture;
-    ASSERT_TRUE(c.enhanced ? picture.loadEmfBytes(c.bytes.data(), c.bytes.size())
-                           : picture.loadWmfBytes(c.bytes.data(), c.bytes.size(), 64, 48))
-        << c.name;
-    EXPECT_STREQ(picture.playStop(), c.stop) << c.name;
+    std::string reason;
+    ASSERT_TRUE(load(picture, c, &reason)) << c.name << ": " << reason;
+    EXPECT_STREQ(picture.playStop(), c.text) << c.name;
     EXPECT_EQ(picture.image()->row16(24)[32], 0xF800) << c.name;  // the red rectangle was drawn
   }
 }
