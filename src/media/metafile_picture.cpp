@@ -39,9 +39,15 @@ uint16_t readU16(const uint8_t* p) {
   return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-std::vector<uint8_t> readWholeFile(const char* path, bool* ok) {
+bool refuse(std::string* reason, const char* why) {
+  if (reason) *reason = why;
+  return false;
+}
+
+std::vector<uint8_t> readWholeFile(const char* path, bool* ok, std::string* reason) {
   safe_file::ReadResult file = safe_file::readWhole(path, kMaxFileBytes);
   *ok = file.ok;
+  if (!file.ok && reason) *reason = file.reason.empty() ? "the file cannot be read" : file.reason;
   return std::move(file.bytes);
 }
 
@@ -80,6 +86,7 @@ void MetafilePicture::release() {
   m_image = PixelBuffer{};
   m_width = 0;
   m_height = 0;
+  m_playStop = nullptr;
 }
 
 bool MetafilePicture::allocate(int64_t width, int64_t height) {
@@ -94,17 +101,36 @@ bool MetafilePicture::allocate(int64_t width, int64_t height) {
   return true;
 }
 
-bool MetafilePicture::loadWmf(const char* path, int32_t defaultWidth, int32_t defaultHeight) {
+template <typename Play>
+bool MetafilePicture::render(double width, double height, std::string* reason, Play play) {
+  int64_t renderWidth = 0;
+  int64_t renderHeight = 0;
+  if (!renderingSize(width, height, &renderWidth, &renderHeight))
+    return refuse(reason, "a picture of no pixels");
+  if (!allocate(renderWidth, renderHeight)) return refuse(reason, "a rendering size out of range");
+  QImage rendered(m_image.width, m_image.height, QImage::Format_RGB32);
+  if (rendered.isNull()) {
+    release();
+    return refuse(reason, "no memory for the rendering");
+  }
+  rendered.fill(Qt::white);
+  m_playStop = play(&rendered);
+  toPixels(rendered, m_image);
+  return true;
+}
+
+bool MetafilePicture::loadWmf(const char* path, int32_t defaultWidth, int32_t defaultHeight,
+                              std::string* reason) {
   release();
   bool ok = false;
-  const std::vector<uint8_t> bytes = readWholeFile(path, &ok);
-  return ok && loadWmfBytes(bytes.data(), bytes.size(), defaultWidth, defaultHeight);
+  const std::vector<uint8_t> bytes = readWholeFile(path, &ok, reason);
+  return ok && loadWmfBytes(bytes.data(), bytes.size(), defaultWidth, defaultHeight, reason);
 }
 
 bool MetafilePicture::loadWmfBytes(const uint8_t* data, size_t size, int32_t defaultWidth,
-                                   int32_t defaultHeight) {
+                                   int32_t defaultHeight, std::string* reason) {
   release();
-  if (!data || size < kPlaceableSize) return false;
+  if (!data || size < kPlaceableSize) return refuse(reason, "shorter than a metafile header");
   size_t start = 0;
   double width = defaultWidth;
   double height = defaultHeight;
@@ -118,46 +144,38 @@ bool MetafilePicture::loadWmfBytes(const uint8_t* data, size_t size, int32_t def
     height = std::trunc((bottom - top) * 96.0 / inch + 0.5);
     window = QRectF(left, top, right - left, bottom - top);
     start = kPlaceableSize;
-    if (size < start + kStandardHeaderSize) return false;
+    if (size < start + kStandardHeaderSize)
+      return refuse(reason, "no standard header after the placeable one");
   }
   const uint8_t* header = data + start;
-  if (!isWindowsMetafileHeader(header)) return false;
+  if (!isWindowsMetafileHeader(header)) return refuse(reason, "no Windows metafile header");
   // The standard header counts the whole metafile in 16-bit words. Some writers count the
   // placeable header in as well, so the count runs past the file: records that reach their
   // end-of-file record within the file are whole all the same; without one it is a short read.
   uint64_t bytes = static_cast<uint64_t>(readU32(header + 6)) * 2;
   if (bytes < kStandardHeaderSize || bytes > size - start) bytes = windowsMetafileEnd(header, size - start);
-  if (bytes == 0) return false;
-  int64_t renderWidth = 0;
-  int64_t renderHeight = 0;
-  if (!renderingSize(width, height, &renderWidth, &renderHeight)) return false;
-  if (!allocate(renderWidth, renderHeight)) return false;
-  QImage rendered(m_image.width, m_image.height, QImage::Format_RGB32);
-  if (rendered.isNull()) {
-    release();
-    return false;
-  }
-  rendered.fill(Qt::white);
-  playWindowsMetafile(header, static_cast<size_t>(bytes), &rendered, window);
-  toPixels(rendered, m_image);
-  return true;
+  if (bytes == 0) return refuse(reason, "the records run past the file before an end-of-file record");
+  return render(width, height, reason, [&](QImage* rendered) {
+    return playWindowsMetafile(header, static_cast<size_t>(bytes), rendered, window);
+  });
 }
 
-bool MetafilePicture::loadEmf(const char* path) {
+bool MetafilePicture::loadEmf(const char* path, std::string* reason) {
   release();
   bool ok = false;
-  const std::vector<uint8_t> bytes = readWholeFile(path, &ok);
-  return ok && loadEmfBytes(bytes.data(), bytes.size());
+  const std::vector<uint8_t> bytes = readWholeFile(path, &ok, reason);
+  return ok && loadEmfBytes(bytes.data(), bytes.size(), reason);
 }
 
-bool MetafilePicture::loadEmfBytes(const uint8_t* data, size_t size) {
+bool MetafilePicture::loadEmfBytes(const uint8_t* data, size_t size, std::string* reason) {
   release();
-  if (!data || size < kEmfHeaderRead) return false;
+  if (!data || size < kEmfHeaderRead) return refuse(reason, "shorter than an enhanced metafile header");
   double width = static_cast<double>(readI32(data + 16)) - readI32(data + 8);
   double height = static_cast<double>(readI32(data + 20)) - readI32(data + 12);
   const uint32_t total = readU32(data + 48);
-  if (total < kEmfHeaderRead || total > size) return false;
-  if (readU32(data) != 1 || readU32(data + 40) != 0x464D4520) return false;
+  if (total < kEmfHeaderRead || total > size) return refuse(reason, "a file size in the header out of range");
+  if (readU32(data) != 1 || readU32(data + 40) != 0x464D4520)
+    return refuse(reason, "no enhanced metafile header");
   if (width > kMaxSide || height > kMaxSide) {
     // The bounds count pixels of the device the picture was made for, which for some writers
     // is a printer of 1200 dots an inch: past the limit, the frame (hundredths of a millimetre)
@@ -169,19 +187,8 @@ bool MetafilePicture::loadEmfBytes(const uint8_t* data, size_t size) {
       height = std::trunc(frameHeight * 96.0 / 2540.0 + 0.5);
     }
   }
-  int64_t renderWidth = 0;
-  int64_t renderHeight = 0;
-  if (!renderingSize(width, height, &renderWidth, &renderHeight)) return false;
-  if (!allocate(renderWidth, renderHeight)) return false;
-  QImage rendered(m_image.width, m_image.height, QImage::Format_RGB32);
-  if (rendered.isNull()) {
-    release();
-    return false;
-  }
-  rendered.fill(Qt::white);
-  playEnhancedMetafile(data, total, &rendered);
-  toPixels(rendered, m_image);
-  return true;
+  return render(width, height, reason,
+                [&](QImage* rendered) { return playEnhancedMetafile(data, total, rendered); });
 }
 
 void MetafilePicture::drawInto(const PixelBuffer& target) const {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "puzzle/pixel.h"
@@ -16,12 +17,14 @@ class MetafilePicture {
   ~MetafilePicture() { release(); }
 
   // The size of a placeable file comes from its bounding box at its units per inch (0 counts
-  // as 96); a plain file renders at the default size.
-  bool loadWmf(const char* path, int32_t defaultWidth, int32_t defaultHeight);
-  bool loadEmf(const char* path);
+  // as 96); a plain file renders at the default size. A refusal answers false and, given
+  // `reason`, puts a short text there saying why.
+  bool loadWmf(const char* path, int32_t defaultWidth, int32_t defaultHeight, std::string* reason = nullptr);
+  bool loadEmf(const char* path, std::string* reason = nullptr);
   // The same from bytes held in memory.
-  bool loadWmfBytes(const uint8_t* data, size_t size, int32_t defaultWidth, int32_t defaultHeight);
-  bool loadEmfBytes(const uint8_t* data, size_t size);
+  bool loadWmfBytes(const uint8_t* data, size_t size, int32_t defaultWidth, int32_t defaultHeight,
+                    std::string* reason = nullptr);
+  bool loadEmfBytes(const uint8_t* data, size_t size, std::string* reason = nullptr);
 
   void drawInto(const PixelBuffer& target) const;
   void drawPreview(uint8_t* dib) const;
@@ -30,13 +33,20 @@ class MetafilePicture {
   const PixelBuffer* image() const { return m_pixels.empty() ? nullptr : &m_image; }
   uint32_t width() const { return m_width; }
   uint32_t height() const { return m_height; }
+  // Why the loaded picture's records ended before their end-of-file record (a broken record,
+  // the drawing budget spent), what came before drawn all the same; null when they reached it.
+  const char* playStop() const { return m_playStop; }
 
  private:
   void release();
   bool allocate(int64_t width, int64_t height);
+  // Renders by `play` onto a white image of the size asked for, then keeps its pixels.
+  template <typename Play>
+  bool render(double width, double height, std::string* reason, Play play);
 
   PixelBuffer m_image;
   std::vector<Pixel16> m_pixels;
   uint32_t m_width = 0;
   uint32_t m_height = 0;
+  const char* m_playStop = nullptr;
 };
