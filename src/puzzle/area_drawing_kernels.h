@@ -464,6 +464,23 @@ void drawColumnBlocksOf16(const DrawArea& a) {
 }
 #endif
 
+// What a kernel of orientation O reads and writes first: its first rows along frame rows, or
+// its first eight stored rows and the frame runs of its first sixteen stored columns.
+template <int O>
+inline void prefetchAreaStart(const DrawArea& a) {
+  if constexpr (O == 0 || O == 2) {
+    const intptr_t frameStep = O == 0 ? a.framePitch : -a.framePitch;
+    for (int r = 0; r < std::min(kRowsAhead, a.rows); ++r) {
+      prefetchAlongRows<O>(a.mask + r * a.maskStride, a.source + r * a.sourceStride,
+                           a.destination + r * frameStep, a.columns);
+    }
+  } else {
+    const TurnedArea<O> turned{a};
+    turned.prefetchRows(0);
+    turned.prefetchFrameRuns(0, 16, 0);
+  }
+}
+
 template <int O, int Lanes>
 void drawAlongColumns(const DrawArea& a) {
 #if defined(__AVX2__)

@@ -102,6 +102,8 @@ void BandPainter::DrawGroups(Piece* const* groups, int first, int last, const Pi
   if (!banded || m_workers.empty()) {
     for (int k = last; k >= first; --k) {
       prefetchGroup(groups, k, first);
+      // The next group's first rows come while this one is drawn, not when it starts.
+      if (k > first && groups[k - 1]) prefetchDrawStart(*groups[k - 1], frame, picture, 0, frame.height - 1);
       if (groups[k]) groups[k]->Draw(frame, picture);
     }
     return;

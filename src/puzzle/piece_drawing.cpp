@@ -120,33 +120,50 @@ bool usable(const PixelBuffer& buffer) {
   return buffer.pixels && buffer.width > 0 && buffer.height > 0;
 }
 
+// The visible area of one piece on frame rows top..bottom, which the caller has clipped to the
+// frame and both buffers checked usable. False when nothing of the piece shows there.
+template <int O>
+bool areaOf(const PieceRecord& record, const PixelBuffer& frame, const PixelBuffer& picture, int top,
+            int bottom, DrawArea& area) {
+  if (!record.mask) return false;
+  Walk walk;
+  if (!planWalk<O>(record, record.x, record.y, 0, top, frame.width - 1, bottom, walk)) return false;
+  if (!clipToPicture<O>(record, picture, walk)) return false;
+  const intptr_t framePitch = frame.pitch / 2;
+  const intptr_t picturePitch = picture.pitch / 2;
+  const int storedWidth = record.storedWidth();
+  area.mask = record.mask + static_cast<intptr_t>(walk.r0) * storedWidth + walk.c0;
+  area.maskStride = storedWidth;
+  area.source = reinterpret_cast<const Pixel16*>(picture.pixels) + (record.homeY + walk.r0) * picturePitch +
+                record.homeX + walk.c0;
+  area.sourceStride = picturePitch;
+  area.destination = reinterpret_cast<Pixel16*>(frame.pixels) + walk.startY * framePitch + walk.startX;
+  area.framePitch = framePitch;
+  area.rows = walk.r1 - walk.r0 + 1;
+  area.columns = walk.c1 - walk.c0 + 1;
+  return true;
+}
+
 // Draws the chain onto frame rows top..bottom only, which the caller has clipped to the frame.
 template <int O>
 void drawPiecesRows(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture, int top,
                     int bottom) {
   if (!usable(frame) || !usable(picture)) return;
-  const intptr_t framePitch = frame.pitch / 2;
-  const intptr_t picturePitch = picture.pitch / 2;
   const AreaRoutine routine = areaRoutines().draw[O];
   for (const Piece* piece = &head; piece; piece = piece->next) {
-    const PieceRecord* record = piece->geometry;
-    if (!record || !record->mask) continue;
-    Walk walk;
-    if (!planWalk<O>(*record, record->x, record->y, 0, top, frame.width - 1, bottom, walk)) continue;
-    if (!clipToPicture<O>(*record, picture, walk)) continue;
-    const int storedWidth = record->storedWidth();
     DrawArea area;
-    area.mask = record->mask + static_cast<intptr_t>(walk.r0) * storedWidth + walk.c0;
-    area.maskStride = storedWidth;
-    area.source = reinterpret_cast<const Pixel16*>(picture.pixels) +
-                  (record->homeY + walk.r0) * picturePitch + record->homeX + walk.c0;
-    area.sourceStride = picturePitch;
-    area.destination = reinterpret_cast<Pixel16*>(frame.pixels) + walk.startY * framePitch + walk.startX;
-    area.framePitch = framePitch;
-    area.rows = walk.r1 - walk.r0 + 1;
-    area.columns = walk.c1 - walk.c0 + 1;
-    routine(area);
+    if (piece->geometry && areaOf<O>(*piece->geometry, frame, picture, top, bottom, area)) routine(area);
   }
+}
+
+// Names to the caches the first rows that drawing the head piece on rows top..bottom reads and
+// writes first.
+template <int O>
+void prefetchDrawStartIn(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture, int top,
+                         int bottom) {
+  DrawArea area;
+  if (usable(frame) && usable(picture) && areaOf<O>(*head.geometry, frame, picture, top, bottom, area))
+    prefetchAreaStart<O>(area);
 }
 
 template <int O>
@@ -158,6 +175,8 @@ using DrawPiecesRowsRoutine = void (*)(const Piece& head, const PixelBuffer& fra
                                        const PixelBuffer& picture, int top, int bottom);
 constexpr DrawPiecesRowsRoutine drawPiecesRowsRoutines[4] = {drawPiecesRows<0>, drawPiecesRows<1>,
                                                              drawPiecesRows<2>, drawPiecesRows<3>};
+constexpr DrawPiecesRowsRoutine prefetchDrawStartRoutines[4] = {
+    prefetchDrawStartIn<0>, prefetchDrawStartIn<1>, prefetchDrawStartIn<2>, prefetchDrawStartIn<3>};
 
 // The scaled variant walks the destination and maps each of its pixels back to a stored cell
 // through a 16.16 scale. Its scale is fixed at 1, so it gives the same picture as drawPieces.
@@ -287,13 +306,28 @@ const ComposeMaskRoutine composeMaskRoutines[4] = {composeMaskIn<0>, composeMask
 const MarkOutlineRoutine markOutlineRoutines[4] = {markOutlineIn<0>, markOutlineIn<1>, markOutlineIn<2>,
                                                    markOutlineIn<3>};
 
-void drawPiecesInRows(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture, int top,
-                      int bottom) {
+namespace {
+
+// Calls routines[orientation of the head] on rows top..bottom clipped to the frame, if any remain.
+void onRowsOfFrame(const DrawPiecesRowsRoutine (&routines)[4], const Piece& head, const PixelBuffer& frame,
+                   const PixelBuffer& picture, int top, int bottom) {
   if (!head.geometry) return;
   top = std::max(top, 0);
   bottom = std::min(bottom, frame.height - 1);
   if (top > bottom) return;
-  drawPiecesRowsRoutines[head.geometry->orientation & 3](head, frame, picture, top, bottom);
+  routines[head.geometry->orientation & 3](head, frame, picture, top, bottom);
+}
+
+}  // namespace
+
+void drawPiecesInRows(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture, int top,
+                      int bottom) {
+  onRowsOfFrame(drawPiecesRowsRoutines, head, frame, picture, top, bottom);
+}
+
+void prefetchDrawStart(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture, int top,
+                       int bottom) {
+  onRowsOfFrame(prefetchDrawStartRoutines, head, frame, picture, top, bottom);
 }
 
 void removeOwnArea(uint8_t* canvas, int width, int height, int shift) {

@@ -25,6 +25,12 @@ extern const MarkOutlineRoutine markOutlineRoutines[4];
 void drawPiecesInRows(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture, int top,
                       int bottom);
 
+// Asks the caches for what drawing the head piece of a group on frame rows top..bottom touches
+// first, its first stored rows of mask and picture and the frame under them, so that a caller
+// can ask for the next group's while it draws one. Changes nothing.
+void prefetchDrawStart(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture, int top,
+                       int bottom);
+
 // The shadow's two steps after composing: zeroes every canvas byte whose position shift
 // columns right and shift rows down holds a non-zero byte (the canvas is width x height with
 // pitch = width, walked as one run of bytes), then darkens every frame pixel that lies under a
