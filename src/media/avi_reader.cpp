@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "media/picture_limits.h"
 #include "core/safe_file.h"
+#include "media/picture_limits.h"
 #include "media/yuv_conversion.h"
 #include "puzzle/pixel.h"
 
@@ -568,7 +568,9 @@ struct AviReader::State {
     const bool behind =
         currentIndex >= 0 ? n < currentIndex : pendingIndex >= 0 && n < pendingIndex && !fromStart;
     const int reached = std::max(currentIndex, pendingIndex);
-    if (behind || n > reached + kForwardDecodeLimit) {
+    // A frame's index comes from its time stamp and may be the largest int: n is compared so
+    // that nothing overflows.
+    if (behind || n - kForwardDecodeLimit > reached) {
       if (!seekable && !behind) {
         // Without an index the decoder goes forward frame by frame.
       } else if (!rewindFor(n)) {

@@ -40,6 +40,11 @@ constexpr uint32_t kRgnCopy = 5;
 // are left out, and clip rectangles are cut there, so that no conversion to integers overflows.
 constexpr double kReach = 1 << 20;
 constexpr double kMaxFontPixels = 2000;
+// Text whose letters would be larger than this on the image (the largest image's side), or
+// squeezed more than kMaxGlyphSqueeze times flatter one way than the other, is not drawn: Qt
+// renders each glyph into a bitmap of its own and crashes on glyphs of such a shape.
+constexpr double kMaxGlyphOnImage = 4096;
+constexpr double kMaxGlyphSqueeze = 256;
 constexpr int32_t kMaxPenWidth = 10000;
 
 // The drawing budget, so that a picture made to be slow shows what it drew within a moment
@@ -782,6 +787,22 @@ void MetafileCanvas::selectClipRegion(const std::vector<QRect>& rects, uint32_t 
   m_state.clipping = true;
 }
 
+namespace {
+
+// Whether letters of `pixelSize` drawn through `transform` have a size and shape Qt renders: the
+// transform's largest and smallest stretch (its singular values) bound them.
+bool glyphsDrawable(const QTransform& transform, int pixelSize) {
+  const double a = transform.m11(), b = transform.m12(), c = transform.m21(), d = transform.m22();
+  const double squares = a * a + b * b + c * c + d * d;
+  const double determinant = std::abs(a * d - b * c);
+  const double largest =
+      std::sqrt((squares + std::sqrt(std::max(0.0, squares * squares - 4 * determinant * determinant))) / 2);
+  const double smallest = largest > 0 ? determinant / largest : 0;
+  return pixelSize * largest <= kMaxGlyphOnImage && smallest * kMaxGlyphSqueeze >= largest;
+}
+
+}  // namespace
+
 void MetafileCanvas::textOut(double x, double y, const QString& text, uint32_t options, const QRectF* rect) {
   const QPointF reference = (m_state.textAlign & kAlignUpdateCp) ? m_state.position : QPointF(x, y);
   const double extent = kMaxFontPixels * (text.size() + 1);
@@ -828,6 +849,10 @@ void MetafileCanvas::textOut(double x, double y, const QString& text, uint32_t o
     m_state.position.setX(horizontal == kAlignRight ? at.x() - advance : at.x() + advance);
   }
   const QTransform toImage = logicalToImage();
+  if (!glyphsDrawable(toImage, font.pixelSize())) {
+    endDraw();
+    return;
+  }
   double pixels =
       kTextCost +
       coveredArea(toImage.mapRect(QRectF(left, baseline - metrics.ascent(), advance, metrics.height())));

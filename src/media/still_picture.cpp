@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QTransform>
+#include <algorithm>
 #include <cstring>
 
 #include "core/safe_file.h"
@@ -140,7 +141,14 @@ bool StillPicture::decode(const uint8_t* data, size_t size) {
   // A format that does not tell its size before decoding (an MNG stream) could allocate any size:
   // it is not read.
   if (!stated.isValid()) return false;
-  if (!pictureSizeAllowed(stated.width(), stated.height())) {
+  // Qt states a GIF's size from its first frame but decodes onto the whole logical screen, whose
+  // sides are the little-endian words at bytes 6 and 8: a few bytes could ask for a gigabyte.
+  int64_t width = stated.width(), height = stated.height();
+  if (size >= 10 && std::memcmp(data, "GIF8", 4) == 0) {
+    width = std::max<int64_t>(width, readU16(data + 6, false));
+    height = std::max<int64_t>(height, readU16(data + 8, false));
+  }
+  if (!pictureSizeAllowed(width, height)) {
     m_failure = Failure::kTooLarge;
     return false;
   }

@@ -449,6 +449,19 @@ TEST(MetafilePicture, BrokenRecordsNeverHangOrCrash) {
     e.raw({43, 0, 0, 0, 0, 0, 0, 0});  // size zero
     cases.push_back({"emf size zero", e.finish(0, 0, kW, kH), true});
   }
+  {
+    // Letters through a world transform that squeezes them flat.
+    EmfWriter e;
+    float squeeze[2] = {9.68f, -0.000158f};
+    int32_t bits[2];
+    std::memcpy(bits, squeeze, sizeof bits);
+    e.record(35, {bits[0], 0, 0, bits[1], 0, 0});
+    e.record(82, {1, -352, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    e.record(37, {1});
+    e.record(84,
+             {0, 0, 0, 0, 1, 0, 0, 10, 10, 4, 76, 0, 0, 0, 0, 0, 0, 'A' | ('b' << 16), 'c' | ('d' << 16)});
+    cases.push_back({"emf text squeezed flat", e.finish(0, 0, kW, kH), true});
+  }
   for (const Case& c : cases) {
     const auto start = std::chrono::steady_clock::now();
     MetafilePicture picture;

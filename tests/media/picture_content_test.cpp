@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,19 @@ TEST(PictureContent, StillsAreTurnedAsTheirExifSays) {
     EXPECT_EQ(view.row16(0)[0], c.first) << c.orientation;
     EXPECT_EQ(view.row16(view.height - 1)[view.width - 1], c.last) << c.orientation;
   }
+}
+
+// A GIF whose first frame is small but whose logical screen (the picture Qt decodes onto) is
+// past the largest picture is refused as too large before anything is decoded.
+TEST(PictureContent, GifScreensPastTheLimitAreRefusedUndecoded) {
+  static const uint8_t kGif[] = {'G',  'I',  'F',  '8',  '9',  'a',  0x49, 0x46, 0x38,
+                                 0x39, 0x61, 0x34, 0x20, 0x2C, 0x00, 0x00, 0x00, 0x00,
+                                 0x00, 0x01, 0x89, 0x00, 0x00, 0x09, 0x2F, 0x89, 0x54};
+  const auto start = std::chrono::steady_clock::now();
+  StillPicture still;
+  EXPECT_FALSE(still.decode(kGif, sizeof kGif));
+  EXPECT_EQ(still.failure(), StillPicture::Failure::kTooLarge);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
 }
 
 }  // namespace
