@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/byte_reader.h"
+
 namespace {
 
 // Little-endian fields over a source; a failed source leaves the value 0.
@@ -13,8 +15,7 @@ class FieldReader {
   uint32_t u32() {
     uint8_t bytes[4] = {0, 0, 0, 0};
     if (!m_source.read(bytes, 4)) return 0;
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+    return loadU32(bytes);
   }
   int32_t i32() { return static_cast<int32_t>(u32()); }
   uint64_t u64() {
