@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -20,6 +21,8 @@ class ByteReader {
   uint32_t u32();
   int16_t i16() { return static_cast<int16_t>(u16()); }
   int32_t i32() { return static_cast<int32_t>(u32()); }
+  // A float from the bits of an IEEE single, little-endian.
+  float f32() { return std::bit_cast<float>(u32()); }
 
   // Copies count bytes to out; false (and out left alone) when fewer remain.
   bool bytes(void* out, size_t count);

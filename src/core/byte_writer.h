@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -21,6 +22,8 @@ class ByteWriter {
   void u32(uint32_t v);
   void i16(int16_t v) { u16(static_cast<uint16_t>(v)); }
   void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
+  // A float as the bits of its IEEE single, little-endian.
+  void f32(float v) { u32(std::bit_cast<uint32_t>(v)); }
   void bytes(const void* data, size_t count);
   void zeros(size_t count);
 
