@@ -9,14 +9,15 @@
 namespace {
 
 TEST(ByteReader, ReadsLittleEndianFieldsInOrder) {
-  const uint8_t bytes[] = {0x7f, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xfe,
-                           0xff, 0xfd, 0xff, 0xff, 0xff, 'a',  'b'};
+  const uint8_t bytes[] = {0x7f, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xfe, 0xff, 0xfd,
+                           0xff, 0xff, 0xff, 0x00, 0x00, 0xc0, 0x3f, 'a',  'b'};
   ByteReader in(bytes, sizeof bytes);
   EXPECT_EQ(in.u8(), 0x7f);
   EXPECT_EQ(in.u16(), 0x1234);
   EXPECT_EQ(in.u32(), 0x12345678u);
   EXPECT_EQ(in.i16(), -2);
   EXPECT_EQ(in.i32(), -3);
+  EXPECT_EQ(in.f32(), 1.5f);
   char pair[2];
   ASSERT_TRUE(in.bytes(pair, 2));
   EXPECT_EQ(std::memcmp(pair, "ab", 2), 0);
@@ -91,10 +92,11 @@ TEST(ByteWriter, AppendsLittleEndianFieldsToAVector) {
   w.u32(0x12345678);
   w.i16(-2);
   w.i32(-3);
+  w.f32(1.5f);
   w.bytes("ab", 2);
   w.zeros(2);
-  const std::vector<uint8_t> expected = {0xaa, 0x7f, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xfe,
-                                         0xff, 0xfd, 0xff, 0xff, 0xff, 'a',  'b',  0,    0};
+  const std::vector<uint8_t> expected = {0xaa, 0x7f, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xfe, 0xff, 0xfd,
+                                         0xff, 0xff, 0xff, 0x00, 0x00, 0xc0, 0x3f, 'a',  'b',  0,    0};
   EXPECT_EQ(out, expected);
   EXPECT_EQ(w.position(), expected.size());
   EXPECT_FALSE(w.overflowed());
