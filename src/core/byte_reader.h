@@ -48,8 +48,9 @@ class ByteReader {
   bool expect(bool condition, const char* reason) { return condition || fail(reason); }
 
  private:
-  // The next count bytes, or null after failing the reader when fewer remain.
-  const uint8_t* take(size_t count);
+  // Points at the next count bytes and moves past them; false, failing the reader, when fewer
+  // remain.
+  bool take(size_t count, const uint8_t** at);
 
   std::span<const uint8_t> m_bytes;
   size_t m_position = 0;

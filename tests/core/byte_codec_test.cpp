@@ -78,8 +78,12 @@ TEST(ByteReader, SeeksSkipsAndGivesAFormatsReason) {
   EXPECT_STREQ(in.reason(), "bad tag");
   EXPECT_FALSE(in.has(0));
 
+  // Nothing asked of nothing succeeds; anything more fails.
   ByteReader empty(nullptr, 10);
   EXPECT_EQ(empty.size(), 0u);
+  EXPECT_TRUE(empty.skip(0));
+  EXPECT_TRUE(empty.bytes(nullptr, 0));
+  EXPECT_FALSE(empty.failed());
   EXPECT_EQ(empty.u8(), 0);
   EXPECT_TRUE(empty.failed());
 }
