@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include "core/byte_reader.h"
 #include "core/safe_file.h"
 
 namespace {
@@ -142,9 +143,7 @@ void ResourceFiles::releaseFolder() {
 }
 
 uint32_t ResourceFiles::recordU32(int offset) const {
-  return static_cast<uint32_t>(record[offset]) | (static_cast<uint32_t>(record[offset + 1]) << 8) |
-         (static_cast<uint32_t>(record[offset + 2]) << 16) |
-         (static_cast<uint32_t>(record[offset + 3]) << 24);
+  return loadU32(record + offset);
 }
 
 std::string ResourceFiles::recordString(int offset, int size) const {

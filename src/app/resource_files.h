@@ -7,38 +7,11 @@
 
 #include <QByteArray>
 
-// The start-up package record: a packed 633-byte record at the front of the "JIGSAW" 175
-// resource, followed by the media bytes and the background bitmap's bytes.
-constexpr int kPackageRecordSize = 633;
+#include "game/package_record.h"
 
-namespace package_offsets {
-constexpr int kBoardWidth = 0;
-constexpr int kBoardHeight = 4;
-constexpr int kPictureWidth = 8;
-constexpr int kPictureHeight = 12;
-constexpr int kColumns = 16;
-constexpr int kRows = 20;
-constexpr int kGroupCount = 24;
-constexpr int kNodesVariation = 28;
-constexpr int kBossVariation = 32;
-constexpr int kSoundFlag = 36;
-constexpr int kRotationFlag = 37;
-constexpr int kClockFlag = 38;
-constexpr int kSolidBackground = 39;
-constexpr int kTileBackground = 43;
-constexpr int kBackgroundColour = 47;
-constexpr int kMediaName = 57;
-constexpr int kMediaNameSize = 256;
-constexpr int kButtonColour = 313;
-constexpr int kWebAddress = 317;
-constexpr int kWebAddressSize = 40;
-constexpr int kBackgroundName = 357;
-constexpr int kBackgroundNameSize = 260;
-constexpr int kMediaSize = 617;
-constexpr int kMediaOffset = 621;
-constexpr int kBackgroundSize = 625;
-constexpr int kBackgroundOffset = 629;
-}  // namespace package_offsets
+// The start-up package record (its layout in game/package_record.h) at the front of the "JIGSAW"
+// 175 resource, followed by the media bytes and the background bitmap's bytes.
+constexpr int kPackageRecordSize = static_cast<int>(PackageRecord::kBytes);
 
 // The built-in files that the game opens by name, written into the program folder at start-up
 // and deleted again at exit.

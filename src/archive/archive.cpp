@@ -6,15 +6,16 @@
 #include "archive/little_endian.h"
 #include "archive/sprite_image.h"
 #include "archive/sprite_sounds.h"
+#include "core/byte_reader.h"
 
 Archive::Archive(const char* path, uint32_t base) : m_stream(std::make_unique<ArchiveStream>()) {
   m_stream->openFile(path);
-  readDirectory(base);
+  m_directoryReason = readDirectory(base);
 }
 
 Archive::Archive(const uint8_t* memory, uint32_t size) : m_stream(std::make_unique<ArchiveStream>()) {
   m_stream->openMemory(memory, size);
-  readDirectory(0);
+  m_directoryReason = readDirectory(0);
 }
 
 Archive::~Archive() {
@@ -35,23 +36,29 @@ Archive::~Archive() {
   m_loaded.clear();
 }
 
-void Archive::readDirectory(uint64_t base) {
+const char* Archive::readDirectory(uint64_t base) {
   uint8_t header[kArchiveHeaderSize];
-  if (m_stream->readAt(base, header, kArchiveHeaderSize) != kArchiveHeaderSize) return;
-  copyNameField(m_name, header + 8);
-  m_directoryOffset = readU32(header + 24) + base;
-  m_entryCount = readU32(header + 28);
-  m_directoryPackedSize = readU32(header + 32);
-  m_dataOffset = readU32(header + 36) + base;
-  if (m_entryCount == 0 || m_entryCount > kMaxEntryCount) return;
+  if (m_stream->readAt(base, header, kArchiveHeaderSize) != kArchiveHeaderSize) return "no archive header";
+  ByteReader in(header, kArchiveHeaderSize);
+  in.seek(8);
+  copyNameField(m_name, in.view(16).data());
+  m_directoryOffset = in.u32() + base;
+  m_entryCount = in.u32();
+  m_directoryPackedSize = in.u32();
+  m_dataOffset = in.u32() + base;
+  if (m_entryCount == 0) return "no directory entries";
+  if (m_entryCount > kMaxEntryCount) return "too many directory entries";
   const uint64_t size = static_cast<uint64_t>(m_entryCount) * kDirectoryEntrySize;
   auto unpacked = static_cast<uint32_t>(size);
-  if (!m_stream->blockFits(m_directoryOffset, unpacked, m_directoryPackedSize)) return;
+  if (!m_stream->blockFits(m_directoryOffset, unpacked, m_directoryPackedSize)) {
+    return "directory past the end of the archive";
+  }
   std::unique_ptr<uint8_t[]> directory(new (std::nothrow) uint8_t[unpacked]());
-  if (!directory) return;
+  if (!directory) return "no memory for the directory";
   if (m_stream->readBlock(m_directoryOffset, directory.get(), unpacked, m_directoryPackedSize) != unpacked)
-    return;
+    return "directory unreadable";
   m_directory = std::move(directory);
+  return "";
 }
 
 const uint8_t* Archive::findEntry(const char* name) {

@@ -56,6 +56,8 @@ class Archive : public SoundArchive {
   const char* name() const { return m_name; }
   uint64_t dataOffset() const { return m_dataOffset; }
   bool hasDirectory() const { return m_directory != nullptr; }
+  // Why the directory could not be read; empty when it was.
+  const char* directoryReason() const { return m_directoryReason; }
   uint32_t entryCount() const { return m_directory ? m_entryCount : 0; }
   // The index-th directory entry, for tools that list an archive.
   bool entryAt(uint32_t index, ArchiveEntryInfo* info) const;
@@ -85,7 +87,8 @@ class Archive : public SoundArchive {
     uint32_t references;
   };
 
-  void readDirectory(uint64_t base);
+  // Empty when the directory was read, else the reason it was not.
+  const char* readDirectory(uint64_t base);
   const uint8_t* findEntry(const char* name);
   LoadedEntry* findLoaded(const char* name);
   static std::unique_ptr<SpriteImage> makeObject(uint32_t tag, const char* name, Archive* archive);
@@ -99,6 +102,7 @@ class Archive : public SoundArchive {
   uint64_t m_dataOffset = 0;
   const uint8_t* m_currentEntry = nullptr;
   std::unique_ptr<uint8_t[]> m_directory;
+  const char* m_directoryReason = "";
   std::unique_ptr<ArchiveStream> m_stream;
   bool m_destroying = false;
 };

@@ -3,26 +3,25 @@
 #include <cstdint>
 #include <cstring>
 
-// Archive records are byte-packed little-endian and often lie at odd offsets, so their fields
-// are read and written through memcpy rather than through typed pointers.
+#include "core/byte_reader.h"
+
+// Archive records are byte-packed little-endian and often lie at odd offsets; their fields are
+// read in place, by offset, once a record's size has been checked. These are the archive's
+// names for the core's loads and stores.
 inline uint32_t readU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  return loadU32(p);
 }
 
 inline int32_t readI32(const uint8_t* p) {
-  return static_cast<int32_t>(readU32(p));
+  return static_cast<int32_t>(loadU32(p));
 }
 
 inline uint16_t readU16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+  return loadU16(p);
 }
 
 inline void writeU32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
+  storeU32(p, v);
 }
 
 // A tag as it lies in a file: its first character in the least significant byte, so that a

@@ -10,7 +10,13 @@ namespace {
 class ByteInput {
  public:
   ByteInput(const uint8_t* data, uint32_t size) : m_data(data), m_size(size) {}
-  uint8_t next() { return m_pos < m_size ? m_data[m_pos++] : 0; }
+  uint8_t next() {
+    if (m_pos < m_size) return m_data[m_pos++];
+    m_overrun = true;
+    return 0;
+  }
+  // True once a byte past the end was asked for.
+  bool overrun() const { return m_overrun; }
   // The next eight bytes as one big-endian word, when that many remain; nothing is consumed.
   bool peek64(uint64_t* word) const {
     if (m_size - m_pos < 8) return false;
@@ -26,6 +32,7 @@ class ByteInput {
   const uint8_t* m_data;
   uint32_t m_size;
   uint32_t m_pos = 0;
+  bool m_overrun = false;
 };
 
 // Bits most significant first. Keeps at least 32 bits ahead in a 64-bit accumulator, so that a
@@ -202,7 +209,8 @@ class LzhDecoder {
  public:
   explicit LzhDecoder(ByteInput& in) : m_bits(in) {}
 
-  void run(uint8_t* dest, uint32_t declared, uint32_t destSize) {
+  // Empty when the block decoded to its end, else why it stopped.
+  const char* run(uint8_t* dest, uint32_t declared, uint32_t destSize) {
     uint32_t limit = std::min(declared, destSize);
     uint32_t out = 0;
     while (out < limit) {
@@ -212,7 +220,7 @@ class LzhDecoder {
         if (m_blockLeft == 0) m_blockLeft = 65536;
         if (!readPtLengths(kLzhNt, kLzhTbit, 3, m_codeLengths) || !readCLengths() ||
             !readPtLengths(kLzhNp, kLzhPbit, -1, m_distances)) {
-          return;  // malformed: nothing more is decoded
+          return "damaged code lengths";  // nothing more is decoded
         }
       }
       --m_blockLeft;
@@ -229,6 +237,7 @@ class LzhDecoder {
       copyMatch(dest, out, back, n);
       out += n;
     }
+    return "";
   }
 
  private:
@@ -296,23 +305,31 @@ class LzhDecoder {
 
 }  // namespace
 
-void unpackBlock(uint8_t* dest, const uint8_t* src, uint32_t srcSize, uint32_t destSize) {
-  if (srcSize == 0 || destSize == 0) return;
+const char* unpackBlock(uint8_t* dest, const uint8_t* src, uint32_t srcSize, uint32_t destSize) {
+  if (destSize == 0) return "";
+  if (srcSize == 0) return "empty block";
   uint8_t method = src[0];
   if (method != kMethodLzh && method != kMethodLzss && method != kMethodLzhAlt) {
     std::memcpy(dest, src, std::min(srcSize, destSize));
-    return;
+    return srcSize < destSize ? "stored block shorter than asked" : "";
   }
   ByteInput in(src + 1, srcSize - 1);
   uint32_t declared = in.next();
   declared |= static_cast<uint32_t>(in.next()) << 8;
   declared |= static_cast<uint32_t>(in.next()) << 16;
   declared |= static_cast<uint32_t>(in.next()) << 24;
+  // A block cut inside its size field still decodes what its zero-filled input gives.
+  const char* reason = in.overrun() ? "block cut short in its size" : "";
   if (method == kMethodLzss) {
     unpackLzss(dest, in, declared, destSize);
+    // The LZSS decoder asks only for bytes it uses, so one past the end means the block is cut.
+    if (!*reason && in.overrun()) reason = "block ends before its data";
   } else {
     // The decoder and its tables (about 50 KB) live on the stack: nothing is allocated per block.
     LzhDecoder decoder(in);
-    decoder.run(dest, declared, destSize);
+    const char* stopped = decoder.run(dest, declared, destSize);
+    if (!*reason) reason = stopped;
   }
+  if (!*reason && declared < destSize) reason = "block unpacks to fewer bytes than asked";
+  return reason;
 }

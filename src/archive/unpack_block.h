@@ -27,5 +27,6 @@ constexpr int kLzssMaxMatch = 273;
 
 // Unpacks one format A block of srcSize bytes into dest, writing at most destSize bytes. A
 // damaged block yields whatever its decoding gives (bytes it never reaches stay as they were);
-// it never reads outside src or writes outside dest, and stops at destSize.
-void unpackBlock(uint8_t* dest, const uint8_t* src, uint32_t srcSize, uint32_t destSize);
+// it never reads outside src or writes outside dest, and stops at destSize. Returns an empty
+// text when the block filled dest from its own bytes, else the reason it could not.
+const char* unpackBlock(uint8_t* dest, const uint8_t* src, uint32_t srcSize, uint32_t destSize);

@@ -1,12 +1,16 @@
 #include "game/lens_picture.h"
 
+#include "core/byte_reader.h"
+
 bool LensPicture::read(const uint8_t* data, size_t size) {
   width = 0;
   height = 0;
   indices.clear();
   if (!data || size < kHeaderBytes + kMapBytes) return false;
-  const int32_t w = data[12] | (data[13] << 8);
-  const int32_t h = data[14] | (data[15] << 8);
+  ByteReader header(data, kHeaderBytes);
+  header.seek(12);
+  const int32_t w = header.u16();
+  const int32_t h = header.u16();
   const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
   if (count == 0 || count > size - kHeaderBytes - kMapBytes) return false;
   const uint8_t* map = data + kHeaderBytes;

@@ -2,17 +2,9 @@
 
 #include <cstring>
 
+#include "core/byte_reader.h"
+
 namespace {
-
-uint32_t u32At(const uint8_t* p, size_t offset) {
-  p += offset;
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
-int32_t i32At(const uint8_t* p, size_t offset) {
-  return static_cast<int32_t>(u32At(p, offset));
-}
 
 std::string textAt(const uint8_t* p, size_t offset, size_t capacity) {
   const char* start = reinterpret_cast<const char*>(p + offset);
@@ -23,24 +15,28 @@ std::string textAt(const uint8_t* p, size_t offset, size_t capacity) {
 }  // namespace
 
 bool PackageRecord::read(const uint8_t* p, size_t size) {
+  namespace o = package_offsets;
   if (!p || size < kBytes) return false;
-  boardWidth = i32At(p, 0);
-  boardHeight = i32At(p, 4);
-  pictureWidth = i32At(p, 8);
-  pictureHeight = i32At(p, 12);
-  columns = i32At(p, 16);
-  rows = i32At(p, 20);
-  nodesVariation = i32At(p, 28);
-  bossVariation = i32At(p, 32);
-  soundOn = p[36];
-  rotationAllowed = p[37];
-  clockShown = p[38];
-  solidBackground = u32At(p, 39);
-  tileBackground = u32At(p, 43);
-  backgroundColour = u32At(p, 47);
-  mediaName = textAt(p, 57, 256);
-  buttonColour = u32At(p, 313);
-  webAddress = textAt(p, 317, 40);
-  backgroundName = textAt(p, 357, 260);
+  // The whole record is there, so every field is read in place at its offset.
+  auto u32At = [p](int offset) { return loadU32(p + offset); };
+  auto i32At = [p](int offset) { return static_cast<int32_t>(loadU32(p + offset)); };
+  boardWidth = i32At(o::kBoardWidth);
+  boardHeight = i32At(o::kBoardHeight);
+  pictureWidth = i32At(o::kPictureWidth);
+  pictureHeight = i32At(o::kPictureHeight);
+  columns = i32At(o::kColumns);
+  rows = i32At(o::kRows);
+  nodesVariation = i32At(o::kNodesVariation);
+  bossVariation = i32At(o::kBossVariation);
+  soundOn = p[o::kSoundFlag];
+  rotationAllowed = p[o::kRotationFlag];
+  clockShown = p[o::kClockFlag];
+  solidBackground = u32At(o::kSolidBackground);
+  tileBackground = u32At(o::kTileBackground);
+  backgroundColour = u32At(o::kBackgroundColour);
+  mediaName = textAt(p, o::kMediaName, o::kMediaNameSize);
+  buttonColour = u32At(o::kButtonColour);
+  webAddress = textAt(p, o::kWebAddress, o::kWebAddressSize);
+  backgroundName = textAt(p, o::kBackgroundName, o::kBackgroundNameSize);
   return true;
 }

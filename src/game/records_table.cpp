@@ -4,19 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/byte_reader.h"
+#include "core/byte_writer.h"
 #include "core/safe_file.h"
 
 namespace {
-
-void putU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i)
-    out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-uint32_t getU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
 
 std::string timeText(uint32_t s) {
   char text[64];
@@ -58,13 +50,14 @@ std::string cutUtf8(const std::string& text, size_t maxBytes) {
 std::vector<uint8_t> RecordsTable::Serialise() const {
   std::vector<uint8_t> out;
   out.reserve(kFileBytes);
-  putU32(out, static_cast<uint32_t>(count));
+  ByteWriter w(out);
+  w.i32(count);
   for (const Record& r : records) {
-    putU32(out, r.points);
-    putU32(out, r.seconds);
-    putU32(out, static_cast<uint32_t>(r.pieces));
-    out.insert(out.end(), r.name, r.name + sizeof r.name);
-    out.insert(out.end(), r.date, r.date + sizeof r.date);
+    w.u32(r.points);
+    w.u32(r.seconds);
+    w.i32(r.pieces);
+    w.bytes(r.name, sizeof r.name);
+    w.bytes(r.date, sizeof r.date);
   }
   return out;
 }
@@ -72,19 +65,18 @@ std::vector<uint8_t> RecordsTable::Serialise() const {
 void RecordsTable::Deserialise(const uint8_t* bytes, size_t size) {
   count = 0;
   records = {};
-  if (size >= 4) count = static_cast<int32_t>(getU32(bytes));
+  ByteReader in(bytes, size);
+  if (in.has(4)) count = in.i32();
   // The table holds ten records; a damaged count is clamped to what it can hold.
   count = std::clamp(count, 0, kCapacity);
-  for (int i = 0; i < kCapacity; ++i) {
-    const size_t offset = 4 + i * kRecordBytes;
-    if (offset + kRecordBytes > size) break;
-    const uint8_t* p = bytes + offset;
+  // A table cut short keeps the whole records before the cut.
+  for (int i = 0; i < kCapacity && in.has(kRecordBytes); ++i) {
     Record& r = records[i];
-    r.points = getU32(p);
-    r.seconds = getU32(p + 4);
-    r.pieces = static_cast<int32_t>(getU32(p + 8));
-    std::memcpy(r.name, p + 12, sizeof r.name);
-    std::memcpy(r.date, p + 272, sizeof r.date);
+    r.points = in.u32();
+    r.seconds = in.u32();
+    r.pieces = in.i32();
+    in.bytes(r.name, sizeof r.name);
+    in.bytes(r.date, sizeof r.date);
     r.name[sizeof r.name - 1] = 0;
     r.date[sizeof r.date - 1] = 0;
   }

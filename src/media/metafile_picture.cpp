@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/byte_reader.h"
 #include "core/safe_file.h"
 #include "media/metafile_players.h"
 #include "media/picture_scaling.h"
@@ -24,19 +25,19 @@ constexpr int64_t kMaxSide = 4096;
 // such as /dev/zero) are refused before they are read.
 constexpr uint64_t kMaxFileBytes = 64ull * 1024 * 1024;
 
+// A metafile's fields are little-endian whatever the host; they are read in place once the
+// header's size has been checked.
 uint32_t readU32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
+  return loadU32(p);
 }
 int32_t readI32(const uint8_t* p) {
-  return static_cast<int32_t>(readU32(p));
+  return static_cast<int32_t>(loadU32(p));
 }
 int16_t readI16(const uint8_t* p) {
-  return static_cast<int16_t>(p[0] | (p[1] << 8));
+  return static_cast<int16_t>(loadU16(p));
 }
 uint16_t readU16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+  return loadU16(p);
 }
 
 bool refuse(std::string* reason, const char* why) {

@@ -5,30 +5,18 @@
 #include <cstring>
 #include <vector>
 
+#include "core/byte_reader.h"
+
 namespace {
 
 // Pictures larger than this many pixels in a bitmap record are not decoded.
 constexpr int64_t kMaxDibPixels = 16 * 1024 * 1024;
 
-uint32_t readU32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-int32_t readI32(const uint8_t* p) {
-  int32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-uint16_t readU16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
 }  // namespace
 
 QImage decodePackedBitmap(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize) {
   if (!info || infoSize < 12) return {};
-  const uint32_t headerSize = readU32(info);
+  const uint32_t headerSize = loadU32(info);
   int64_t width = 0;
   int64_t height = 0;
   uint32_t bitCount = 0;
@@ -36,16 +24,16 @@ QImage decodePackedBitmap(const uint8_t* info, size_t infoSize, const uint8_t* b
   uint32_t coloursUsed = 0;
   size_t paletteEntry = 4;
   if (headerSize == 12) {
-    width = readU16(info + 4);
-    height = static_cast<int16_t>(readU16(info + 6));
-    bitCount = readU16(info + 10);
+    width = loadU16(info + 4);
+    height = static_cast<int16_t>(loadU16(info + 6));
+    bitCount = loadU16(info + 10);
     paletteEntry = 3;
   } else if (headerSize >= 40 && headerSize <= infoSize) {
-    width = readI32(info + 4);
-    height = readI32(info + 8);
-    bitCount = readU16(info + 14);
-    compression = readU32(info + 16);
-    coloursUsed = readU32(info + 32);
+    width = static_cast<int32_t>(loadU32(info + 4));
+    height = static_cast<int32_t>(loadU32(info + 8));
+    bitCount = loadU16(info + 14);
+    compression = loadU32(info + 16);
+    coloursUsed = loadU32(info + 32);
   } else {
     return {};
   }
@@ -64,11 +52,11 @@ QImage decodePackedBitmap(const uint8_t* info, size_t infoSize, const uint8_t* b
     if (headerSize == 40) {
       if (infoSize < 52) return {};
       for (int i = 0; i < 3; ++i)
-        masks[i] = readU32(info + 40 + 4 * i);
+        masks[i] = loadU32(info + 40 + 4 * i);
       tableAt = 52;
     } else {
       for (int i = 0; i < 3; ++i)
-        masks[i] = readU32(info + 40 + 4 * i);
+        masks[i] = loadU32(info + 40 + 4 * i);
     }
   }
   std::vector<QRgb> palette;
@@ -111,7 +99,7 @@ QImage decodePackedBitmap(const uint8_t* info, size_t infoSize, const uint8_t* b
           out[x] = palette[row[x]];
           break;
         case 16: {
-          const uint32_t v = readU16(row + 2 * x);
+          const uint32_t v = loadU16(row + 2 * x);
           out[x] = qRgb(channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2]));
           break;
         }
@@ -119,7 +107,7 @@ QImage decodePackedBitmap(const uint8_t* info, size_t infoSize, const uint8_t* b
           out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
           break;
         default: {
-          const uint32_t v = readU32(row + 4 * x);
+          const uint32_t v = loadU32(row + 4 * x);
           out[x] = qRgb(channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2]));
           break;
         }

@@ -5,21 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "core/byte_reader.h"
 #include "puzzle/pixel.h"
 
 namespace {
 
 constexpr int kPreviewHeaderSize = 40;
-
-int32_t readI32(const uint8_t* p) {
-  int32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
-void writeU32(uint8_t* p, uint32_t v) {
-  std::memcpy(p, &v, 4);
-}
 
 }  // namespace
 
@@ -67,8 +58,8 @@ void scalePixels(const PixelBuffer& destination, const PixelBuffer& source) {
 
 void drawPreviewBitmap(uint8_t* dib, const PixelBuffer& source) {
   if (!dib || !source.pixels || source.width <= 0 || source.height <= 0) return;
-  const int32_t dw = readI32(dib + 4);
-  const int32_t rawHeight = readI32(dib + 8);
+  const int32_t dw = static_cast<int32_t>(loadU32(dib + 4));
+  const int32_t rawHeight = static_cast<int32_t>(loadU32(dib + 8));
   if (rawHeight == INT32_MIN) return;
   const int32_t dh = std::abs(rawHeight);
   if (dw <= 0 || dh <= 0 || dw > kMaxScaledSide || dh > kMaxScaledSide) return;
@@ -79,13 +70,13 @@ void drawPreviewBitmap(uint8_t* dib, const PixelBuffer& source) {
   for (int y = 0; y < dh; ++y) {
     const Pixel16* in = source.row16(static_cast<int>(static_cast<int64_t>(source.height) * y / dh));
     for (int x = 0; x < dw; ++x, out += 4)
-      writeU32(out, pixelToRgb32(in[columns[x]]));
+      storeU32(out, pixelToRgb32(in[columns[x]]));
   }
 }
 
 void writePreviewHeader(uint8_t* dib, int32_t width, int32_t height) {
   std::memset(dib, 0, kPreviewHeaderSize);
-  writeU32(dib, kPreviewHeaderSize);
+  storeU32(dib, kPreviewHeaderSize);
   std::memcpy(dib + 4, &width, 4);
   std::memcpy(dib + 8, &height, 4);
   dib[12] = 1;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/byte_reader.h"
 #include "core/safe_file.h"
 
 namespace {
@@ -34,8 +35,7 @@ SniffedKind sniffPng(const uint8_t* head, size_t size) {
 
 bool isBmp(const uint8_t* head, size_t size) {
   if (!startsWith(head, size, 0, "BM", 2) || size < 18) return false;
-  const uint32_t infoSize = uint32_t{head[14]} | (uint32_t{head[15]} << 8) | (uint32_t{head[16]} << 16) |
-                            (uint32_t{head[17]} << 24);
+  const uint32_t infoSize = loadU32(head + 14);
   for (uint32_t known : {12u, 40u, 52u, 56u, 64u, 108u, 124u}) {
     if (infoSize == known) return true;
   }

@@ -1,13 +1,19 @@
 #include "platform/wave_format.h"
 
+#include "core/byte_reader.h"
+
 namespace {
 
-uint16_t u16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-uint32_t u32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
+WaveFormat readFormatFields(ByteReader& in) {
+  WaveFormat format;
+  format.formatTag = in.u16();
+  format.channels = in.u16();
+  format.samplesPerSec = in.u32();
+  format.avgBytesPerSec = in.u32();
+  format.blockAlign = in.u16();
+  format.bitsPerSample = in.u16();
+  format.extraSize = 0;
+  return format;
 }
 
 }  // namespace
@@ -32,37 +38,35 @@ bool isPlayableFormat(const WaveFormat& format) {
 }
 
 WaveFormat readWaveFormat(const uint8_t* data) {
-  WaveFormat format;
-  format.formatTag = u16(data);
-  format.channels = u16(data + 2);
-  format.samplesPerSec = u32(data + 4);
-  format.avgBytesPerSec = u32(data + 8);
-  format.blockAlign = u16(data + 12);
-  format.bitsPerSample = u16(data + 14);
-  format.extraSize = 0;
-  return format;
+  ByteReader in(data, 16);
+  return readFormatFields(in);
 }
 
 bool readClickWave(const uint8_t* data, size_t size, WaveSamples* out) {
   if (!data || size < 36) return false;
-  const uint32_t formatLength = u32(data + 16);
+  ByteReader in(data, size);
+  in.seek(16);
+  const uint32_t formatLength = in.u32();
   // The format fills at least 16 bytes, and the data chunk's size field must be there.
   if (formatLength < 16 || formatLength > size - 28) return false;
-  const uint32_t sampleBytes = u32(data + 24 + formatLength);
-  if (sampleBytes > size - 28 - formatLength) return false;
-  out->format = readWaveFormat(data + 20);
-  out->samples = data + 28 + formatLength;
+  const WaveFormat format = readFormatFields(in);
+  in.seek(24 + formatLength);
+  const uint32_t sampleBytes = in.u32();
+  if (sampleBytes > in.remaining()) return false;
+  out->format = format;
+  out->samples = data + in.position();
   out->size = sampleBytes;
   return true;
 }
 
 bool readSoundEntry(const uint8_t* data, size_t size, SoundEntry* out) {
   if (!data || size < kSoundEntrySize) return false;
-  out->format = readWaveFormat(data);
-  out->format.extraSize = u16(data + 16);
-  out->offset = u32(data + 18);
-  out->size = u32(data + 22);
-  out->packedSize = u32(data + 26);
+  ByteReader in(data, size);
+  out->format = readFormatFields(in);
+  out->format.extraSize = in.u16();
+  out->offset = in.u32();
+  out->size = in.u32();
+  out->packedSize = in.u32();
   // The sound buffer is made at this size before the samples are read.
   return out->size <= kMaxSoundBytes;
 }

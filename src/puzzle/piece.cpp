@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/byte_writer.h"
 #include "puzzle/board_geometry.h"
 #include "puzzle/byte_sink.h"
 #include "puzzle/four_cc.h"
 #include "puzzle/piece_host.h"
+#include "puzzle/saved_piece_layout.h"
 
 namespace {
 
@@ -14,30 +16,6 @@ PieceHost* currentHost = nullptr;
 
 // An animated move covers at most this many pixels per axis per tick.
 constexpr int32_t kMaxTravelPerTick = 100;
-
-// The bytes of one piece in a saved group; the group header takes 16 more.
-constexpr size_t kPieceBytes = 200;
-
-// Little-endian writer into a fixed block; every field of the group layout is 32 bits.
-class Block {
- public:
-  explicit Block(uint8_t* bytes) : m_bytes(bytes) {}
-  void u32(uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-      m_bytes[m_size++] = static_cast<uint8_t>(v >> (8 * i));
-  }
-  void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
-  void f32(float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    u32(bits);
-  }
-  size_t size() const { return m_size; }
-
- private:
-  uint8_t* m_bytes;
-  size_t m_size = 0;
-};
 
 }  // namespace
 
@@ -77,31 +55,21 @@ PieceHost* Piece::host() {
 
 void Piece::SaveGroup(ByteSink& stream) const {
   if (!geometry) return;
-  uint8_t bytes[kPieceBytes];
-  Block header(bytes);
+  uint8_t bytes[kSavedPieceBytes];
+  ByteWriter header(bytes, kSavedGroupHeaderBytes);
   header.f32(static_cast<float>(geometry->x) / static_cast<float>(boardGeometry.boardWidth));
   header.f32(static_cast<float>(geometry->y) / static_cast<float>(boardGeometry.boardHeight));
   header.u32(static_cast<uint32_t>(geometry->orientation));
   header.u32(static_cast<uint32_t>(groupCount));
-  stream.write(bytes, header.size());
+  stream.write(bytes, header.position());
   for (const Piece* piece = this; piece; piece = piece->next) {
     const PieceRecord* record = piece->geometry;
     if (!record) continue;
-    Block block(bytes);
-    block.u32(static_cast<uint32_t>(record->index));
-    for (float corner : record->corners)
-      block.f32(corner);
-    for (const EdgeSpec& edge : record->edges) {
-      block.u32(static_cast<uint32_t>(edge.neighbour));
-      block.i32(edge.sign);
-      for (float v : edge.neck)
-        block.f32(v);
-      for (float v : edge.headBox)
-        block.f32(v);
-    }
+    ByteWriter block(bytes, kSavedPieceBytes);
+    savedPieceFields(block, *record);
     // Only zero or non-zero matters to the reader; 1 keeps the file free of memory addresses.
     block.u32(piece->next ? 1 : 0);
-    stream.write(bytes, block.size());
+    stream.write(bytes, block.position());
   }
 }
 

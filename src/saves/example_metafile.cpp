@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/byte_writer.h"
+
 namespace {
 
 class MetafileWriter {
@@ -41,10 +43,7 @@ class MetafileWriter {
   std::vector<uint8_t> finish(int width, int height) {
     record(0x0000, {});
     std::vector<uint8_t> out;
-    auto put = [&out](uint16_t w) {
-      out.push_back(static_cast<uint8_t>(w));
-      out.push_back(static_cast<uint8_t>(w >> 8));
-    };
+    ByteWriter put(out);
     // The placeable header: key, handle, bounding box, units per inch, reserved, checksum.
     std::vector<uint16_t> header = {
         0xCDD7, 0x9AC6, 0, 0, 0, static_cast<uint16_t>(width), static_cast<uint16_t>(height), 96, 0, 0};
@@ -53,13 +52,13 @@ class MetafileWriter {
       checksum ^= w;
     header.push_back(checksum);
     for (uint16_t w : header)
-      put(w);
+      put.u16(w);
     const uint32_t words = 9 + static_cast<uint32_t>(m_records.size() / 2);
     for (uint16_t w :
          {uint16_t{1}, uint16_t{9}, uint16_t{0x0300}, static_cast<uint16_t>(words & 0xFFFF),
           static_cast<uint16_t>(words >> 16), uint16_t{2}, static_cast<uint16_t>(m_largest & 0xFFFF),
           static_cast<uint16_t>(m_largest >> 16), uint16_t{0}})
-      put(w);
+      put.u16(w);
     out.insert(out.end(), m_records.begin(), m_records.end());
     return out;
   }
@@ -86,10 +85,7 @@ class MetafileWriter {
       if (!m_used[i]) return i;
     return 0;
   }
-  void word(uint16_t w) {
-    m_records.push_back(static_cast<uint8_t>(w));
-    m_records.push_back(static_cast<uint8_t>(w >> 8));
-  }
+  void word(uint16_t w) { ByteWriter(m_records).u16(w); }
 
   std::vector<uint8_t> m_records;
   uint32_t m_largest = 0;

@@ -8,17 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#include "core/byte_reader.h"
+#include "core/byte_writer.h"
+
 namespace {
-
-void putU32(uint8_t* out, uint32_t value) {
-  for (int i = 0; i < 4; ++i)
-    out[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t getU32(const uint8_t* in) {
-  return static_cast<uint32_t>(in[0]) | (static_cast<uint32_t>(in[1]) << 8) |
-         (static_cast<uint32_t>(in[2]) << 16) | (static_cast<uint32_t>(in[3]) << 24);
-}
 
 // Reads until size bytes arrived or the file ended; returns how many arrived.
 size_t readAll(int handle, uint8_t* data, size_t size) {
@@ -112,8 +105,9 @@ bool PackedFileStream::flushBlock() {
     m_storedLength = static_cast<uint32_t>(packedLength);
   }
   uint8_t header[kHeaderSize];
-  putU32(header, m_rawLength);
-  putU32(header + 4, m_storedLength);
+  ByteWriter headerOut(header, kHeaderSize);
+  headerOut.u32(m_rawLength);
+  headerOut.u32(m_storedLength);
   errno = 0;
   if (!m_replacement.write(header, kHeaderSize) || !m_replacement.write(payload, m_storedLength)) {
     failFromSystem();
@@ -128,8 +122,9 @@ bool PackedFileStream::loadBlock() {
     m_failed = true;
     return false;
   }
-  m_rawLength = getU32(header);
-  m_storedLength = getU32(header + 4);
+  ByteReader headerIn(header, kHeaderSize);
+  m_rawLength = headerIn.u32();
+  m_storedLength = headerIn.u32();
   // The buffer holds exactly one block, and no honest packing of one is larger than the scratch.
   if (m_rawLength != kBlockSize || m_storedLength > kScratchSize) {
     m_failed = true;

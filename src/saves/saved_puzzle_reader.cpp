@@ -1,7 +1,11 @@
 #include "saves/saved_puzzle_reader.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
+
+#include "core/byte_reader.h"
+#include "puzzle/saved_piece_layout.h"
 
 namespace {
 
@@ -13,20 +17,17 @@ class FieldReader {
   uint32_t u32() {
     uint8_t bytes[4] = {0, 0, 0, 0};
     if (!m_source.read(bytes, 4)) return 0;
-    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+    return loadU32(bytes);
   }
   int32_t i32() { return static_cast<int32_t>(u32()); }
   uint64_t u64() {
     uint64_t low = u32();
     return low | (static_cast<uint64_t>(u32()) << 32);
   }
-  float f32() {
-    uint32_t bits = u32();
-    float value;
-    std::memcpy(&value, &bits, 4);
-    return value;
-  }
+  float f32() { return std::bit_cast<float>(u32()); }
+  // The forms the stored piece layout fills its fields through.
+  void i32(int32_t& value) { value = i32(); }
+  void f32(float& value) { value = f32(); }
   bool bytes(void* data, size_t size) { return m_source.read(data, size); }
   bool failed() const { return m_source.failed(); }
 
@@ -88,17 +89,7 @@ bool readGrid(FieldReader& in, SavedPreview& preview, std::string* reason) {
 }
 
 bool readPiece(FieldReader& in, int32_t total, SavedPiece& piece, std::string* reason) {
-  piece.index = in.i32();
-  for (float& corner : piece.corners)
-    corner = in.f32();
-  for (EdgeSpec& edge : piece.edges) {
-    edge.neighbour = in.i32();
-    edge.sign = in.i32();
-    for (float& value : edge.neck)
-      value = in.f32();
-    for (float& value : edge.headBox)
-      value = in.f32();
-  }
+  savedPieceFields(in, piece);
   if (in.failed()) return refuse(reason, "stream failed in a piece");
   if (piece.index < 0 || piece.index >= total) return refuse(reason, "piece index outside the grid");
   for (float corner : piece.corners)

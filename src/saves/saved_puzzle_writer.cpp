@@ -1,6 +1,10 @@
 #include "saves/saved_puzzle_writer.h"
 
+#include <bit>
 #include <cstring>
+
+#include "core/byte_reader.h"
+#include "puzzle/saved_piece_layout.h"
 
 namespace {
 
@@ -10,8 +14,7 @@ class FieldWriter {
 
   void u32(uint32_t value) {
     uint8_t bytes[4];
-    for (int i = 0; i < 4; ++i)
-      bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+    storeU32(bytes, value);
     raw(bytes, 4);
   }
   void i32(int32_t value) { u32(static_cast<uint32_t>(value)); }
@@ -19,11 +22,7 @@ class FieldWriter {
     u32(static_cast<uint32_t>(value));
     u32(static_cast<uint32_t>(value >> 32));
   }
-  void f32(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    u32(bits);
-  }
+  void f32(float value) { u32(std::bit_cast<uint32_t>(value)); }
   void raw(const void* data, size_t size) {
     if (m_ok) m_ok = m_sink.write(data, size);
   }
@@ -81,17 +80,7 @@ bool writeSavedGroup(ByteSink& sink, const SavedGroup& group) {
   out.u32(static_cast<uint32_t>(group.pieces.size()));
   for (size_t i = 0; i < group.pieces.size(); ++i) {
     const SavedPiece& piece = group.pieces[i];
-    out.i32(piece.index);
-    for (float corner : piece.corners)
-      out.f32(corner);
-    for (const EdgeSpec& edge : piece.edges) {
-      out.i32(edge.neighbour);
-      out.i32(edge.sign);
-      for (float value : edge.neck)
-        out.f32(value);
-      for (float value : edge.headBox)
-        out.f32(value);
-    }
+    savedPieceFields(out, piece);
     out.u32(i + 1 < group.pieces.size() ? 1 : 0);
   }
   return out.ok();

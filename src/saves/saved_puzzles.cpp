@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/byte_reader.h"
 #include "game/game.h"
 #include "game/play_flags.h"
 #include "puzzle/board_geometry.h"
@@ -57,10 +58,8 @@ void SavedPuzzles::savePuzzle() {
   thumbnailBuffer.pitch = SavedPreview::kThumbnailPitch;
   if (PixelBuffer* frame = m_display.frameBuffer()) m_display.scaleImage(thumbnailBuffer, *frame);
   header.thumbnail.resize(thumbnail.size() * 2);
-  for (size_t i = 0; i < thumbnail.size(); ++i) {
-    header.thumbnail[2 * i] = static_cast<uint8_t>(thumbnail[i]);
-    header.thumbnail[2 * i + 1] = static_cast<uint8_t>(thumbnail[i] >> 8);
-  }
+  for (size_t i = 0; i < thumbnail.size(); ++i)
+    storeU16(header.thumbnail.data() + 2 * i, thumbnail[i]);
 
   PackedFileStream stream(path, true);
   m_shell.SetCursor(GameCursor::kHourglass);

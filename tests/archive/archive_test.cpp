@@ -62,6 +62,7 @@ TEST(Archive, ReadsEntriesFromMemoryAndFromAFileAtABase) {
   EXPECT_NE(sample.frameRef.packedSize, sample.frameRef.unpackedSize);
   Archive memory(sample.bytes.data(), static_cast<uint32_t>(sample.bytes.size()));
   expectSampleEntries(memory, sample);
+  EXPECT_STREQ(memory.directoryReason(), "");
 
   fixture::TempDir dir;
   std::vector<uint8_t> file = bytesOf("some bytes before the archive");
@@ -138,16 +139,18 @@ TEST(Archive, DamagedArchivesFindNothing) {
     writeU32(b.data() + at, value);
     return b;
   };
-  std::vector<std::vector<uint8_t>> noDirectory = {
-      std::vector<uint8_t>(sample.bytes.begin(), sample.bytes.begin() + 39),  // short header
-      patched(28, 0x10000000),                                                // count larger than the data
-      patched(28, 0),                                                         // no entries
-      patched(24, 0xFFFFFF00),                                                // directory beyond the end
-      patched(32, 0x7FFFFFFF),                                                // packed size beyond the end
-      std::vector<uint8_t>(sample.bytes.begin(), sample.bytes.begin() + 60),  // directory cut short
+  const std::pair<std::vector<uint8_t>, const char*> noDirectory[] = {
+      {std::vector<uint8_t>(sample.bytes.begin(), sample.bytes.begin() + 39), "no archive header"},
+      {patched(28, 0x10000000), "too many directory entries"},
+      {patched(28, 0), "no directory entries"},
+      {patched(24, 0xFFFFFF00), "directory past the end of the archive"},
+      {patched(32, 0x7FFFFFFF), "directory past the end of the archive"},
+      {std::vector<uint8_t>(sample.bytes.begin(), sample.bytes.begin() + 60),
+       "directory past the end of the archive"},
   };
-  for (const auto& bytes : noDirectory) {
+  for (const auto& [bytes, reason] : noDirectory) {
     Archive archive(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    EXPECT_STREQ(archive.directoryReason(), reason);
     EXPECT_EQ(archive.entryCount(), 0u);
     EXPECT_FALSE(archive.hasEntry("make"));
     EXPECT_EQ(archive.entryData("make", nullptr), nullptr);
@@ -167,6 +170,7 @@ TEST(Archive, DamagedArchivesFindNothing) {
 
   Archive missing("/nonexistent/archive.kvf", 0);
   EXPECT_FALSE(missing.hasDirectory());
+  EXPECT_STREQ(missing.directoryReason(), "no archive header");
   EXPECT_EQ(missing.entryData("make", nullptr), nullptr);
 }
 

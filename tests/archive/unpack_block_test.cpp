@@ -178,6 +178,45 @@ TEST(UnpackBlock, DamagedStreamsStayInBounds) {
   SUCCEED();
 }
 
+// A block that fills its destination from its own bytes gives no reason; each way a block can
+// fall short gives its own.
+TEST(UnpackBlock, SaysWhyABlockFellShort) {
+  std::vector<uint8_t> input = fixture::randomBytes(3000, 4);
+  for (size_t i = 0; i < input.size(); i += 2)
+    input[i] = 'y';
+  const std::vector<uint8_t> lzh = packLzh(input.data(), 3000);
+  const std::vector<uint8_t> lzss = packLzss(input.data(), 3000);
+  std::vector<uint8_t> shortLzss = header(kMethodLzss, 2);
+  shortLzss.insert(shortLzss.end(), {0x00, 'a', 'b'});
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> block;
+    uint32_t size;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"lzh whole", lzh, 3000, ""},
+      {"lzss whole", lzss, 3000, ""},
+      {"stored whole", {0x00, 1, 2}, 3, ""},
+      {"nothing asked", {}, 0, ""},
+      {"empty", {}, 3, "empty block"},
+      {"stored short", {0x00, 1, 2}, 5, "stored block shorter than asked"},
+      {"size cut", {kMethodLzh, 0x10}, 3, "block cut short in its size"},
+      {"lzss cut", std::vector<uint8_t>(lzss.begin(), lzss.begin() + 40), 3000, "block ends before its data"},
+      {"incomplete code",
+       {kMethodLzh, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x10, 0x08, 0x20, 0x00},
+       3000,
+       "damaged code lengths"},
+      {"declared fewer", shortLzss, 5, "block unpacks to fewer bytes than asked"},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> out(c.size + 1);
+    EXPECT_STREQ(unpackBlock(out.data(), c.block.data(), static_cast<uint32_t>(c.block.size()), c.size),
+                 c.reason)
+        << c.name;
+  }
+}
+
 TEST(ZlibPack, SmallerResultsOnly) {
   uint8_t* out = reinterpret_cast<uint8_t*>(1);
   uint32_t outSize = 1;
