@@ -9,7 +9,6 @@
 
 #include "core/safe_file.h"
 #include "media/picture_limits.h"
-#include "media/picture_scaling.h"
 
 namespace {
 
@@ -95,10 +94,7 @@ void convertRowCmyk(const uint8_t* source, int count, bool inverted, Pixel16* de
 
 void JpegPicture::clear() {
   m_tooLarge = false;
-  m_pixels.clear();
-  m_pixels.shrink_to_fit();
-  m_width = 0;
-  m_height = 0;
+  m_decoded.clear();
 }
 
 bool JpegPicture::load(const char* path) {
@@ -152,11 +148,9 @@ bool JpegPicture::decode(const uint8_t* data, size_t size) {
     cinfo.out_color_space = JCS_EXT_BGR;
   }
   const bool invertedInks = cinfo.saw_Adobe_marker;
-  m_width = cinfo.image_width;
-  m_height = cinfo.image_height;
-  m_pixels.assign(static_cast<size_t>(m_width) * m_height, kBlack);
+  m_decoded.allocate(cinfo.image_width, cinfo.image_height, kBlack);
   jpeg_start_decompress(&cinfo);
-  if (cinfo.output_width != m_width || cinfo.output_height != m_height) {
+  if (cinfo.output_width != m_decoded.width() || cinfo.output_height != m_decoded.height()) {
     jpeg_destroy_decompress(&cinfo);
     clear();
     return false;
@@ -167,8 +161,8 @@ bool JpegPicture::decode(const uint8_t* data, size_t size) {
   while (cinfo.output_scanline < cinfo.output_height) {
     const JDIMENSION y = cinfo.output_scanline;
     if (jpeg_read_scanlines(&cinfo, row, 1) != 1) break;
-    Pixel16* out = m_pixels.data() + static_cast<size_t>(y) * m_width;
-    const int count = static_cast<int>(m_width);
+    Pixel16* out = m_decoded.row(y);
+    const int count = static_cast<int>(m_decoded.width());
     if (components == 3) {
       convertRowBgr(row[0], count, 3, out);
     } else if (components == 1) {
@@ -180,16 +174,4 @@ bool JpegPicture::decode(const uint8_t* data, size_t size) {
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   return true;
-}
-
-PixelBuffer JpegPicture::view() const {
-  return packedView(m_pixels, m_width, m_height);
-}
-
-void JpegPicture::drawInto(const PixelBuffer& target) const {
-  if (!m_pixels.empty()) scalePixels(target, view());
-}
-
-void JpegPicture::drawPreview(uint8_t* dib) const {
-  if (!m_pixels.empty()) drawPreviewBitmap(dib, view());
 }

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "media/decoded_still.h"
 #include "puzzle/pixel.h"
 #include "puzzle/pixel_buffer.h"
 
@@ -18,24 +18,22 @@ class JpegPicture {
   bool load(const char* path);
   // Decodes JPEG bytes held in memory.
   bool decode(const uint8_t* data, size_t size);
-  void drawInto(const PixelBuffer& target) const;
-  void drawPreview(uint8_t* dib) const;
+  void drawInto(const PixelBuffer& target) const { m_decoded.drawInto(target); }
+  void drawPreview(uint8_t* dib) const { m_decoded.drawPreview(dib); }
 
-  uint32_t width() const { return m_width; }
-  uint32_t height() const { return m_height; }
+  uint32_t width() const { return m_decoded.width(); }
+  uint32_t height() const { return m_decoded.height(); }
   // The last load failed because the picture is larger than the game cuts.
   bool tooLarge() const { return m_tooLarge; }
   const char* path() const { return m_path.c_str(); }
   // Rows from the top, each exactly width pixels; null when nothing is loaded.
-  const Pixel16* pixels() const { return m_pixels.empty() ? nullptr : m_pixels.data(); }
-  PixelBuffer view() const;
+  const Pixel16* pixels() const { return m_decoded.pixels(); }
+  PixelBuffer view() const { return m_decoded.view(); }
 
  private:
   void clear();
 
-  uint32_t m_width = 0;
-  uint32_t m_height = 0;
   bool m_tooLarge = false;
   std::string m_path;
-  std::vector<Pixel16> m_pixels;
+  DecodedStill m_decoded;
 };

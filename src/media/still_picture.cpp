@@ -15,7 +15,6 @@
 
 #include "core/safe_file.h"
 #include "media/picture_limits.h"
-#include "media/picture_scaling.h"
 
 namespace {
 
@@ -104,10 +103,7 @@ QImage upright(const QImage& image, int value) {
 }  // namespace
 
 void StillPicture::clear() {
-  m_pixels.clear();
-  m_pixels.shrink_to_fit();
-  m_width = 0;
-  m_height = 0;
+  m_decoded.clear();
 }
 
 bool StillPicture::load(const char* path) {
@@ -173,25 +169,11 @@ bool StillPicture::decode(const uint8_t* data, size_t size) {
     image = image.convertToFormat(QImage::Format_RGB16);
   }
   if (image.isNull()) return false;
-  m_width = static_cast<uint32_t>(image.width());
-  m_height = static_cast<uint32_t>(image.height());
-  m_pixels.resize(static_cast<size_t>(m_width) * m_height);
-  for (uint32_t y = 0; y < m_height; ++y) {
-    std::memcpy(m_pixels.data() + static_cast<size_t>(y) * m_width, image.constScanLine(static_cast<int>(y)),
-                static_cast<size_t>(m_width) * sizeof(Pixel16));
+  m_decoded.allocate(static_cast<uint32_t>(image.width()), static_cast<uint32_t>(image.height()), 0);
+  for (uint32_t y = 0; y < m_decoded.height(); ++y) {
+    std::memcpy(m_decoded.row(y), image.constScanLine(static_cast<int>(y)),
+                static_cast<size_t>(m_decoded.width()) * sizeof(Pixel16));
   }
   m_failure = Failure::kNone;
   return true;
-}
-
-PixelBuffer StillPicture::view() const {
-  return packedView(m_pixels, m_width, m_height);
-}
-
-void StillPicture::drawInto(const PixelBuffer& target) const {
-  if (!m_pixels.empty()) scalePixels(target, view());
-}
-
-void StillPicture::drawPreview(uint8_t* dib) const {
-  if (!m_pixels.empty()) drawPreviewBitmap(dib, view());
 }

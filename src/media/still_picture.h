@@ -2,9 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-#include "puzzle/pixel.h"
+#include "media/decoded_still.h"
 #include "puzzle/pixel_buffer.h"
 
 // A still image of any format Qt's image readers know (PNG, BMP, GIF, WebP, TIFF and what the
@@ -17,19 +16,17 @@ class StillPicture {
   // Reads the whole (regular) file and decodes it; false (and no pixels) on any failure.
   bool load(const char* path);
   bool decode(const uint8_t* data, size_t size);
-  void drawInto(const PixelBuffer& target) const;
-  void drawPreview(uint8_t* dib) const;
+  void drawInto(const PixelBuffer& target) const { m_decoded.drawInto(target); }
+  void drawPreview(uint8_t* dib) const { m_decoded.drawPreview(dib); }
 
-  uint32_t width() const { return m_width; }
-  uint32_t height() const { return m_height; }
+  uint32_t width() const { return m_decoded.width(); }
+  uint32_t height() const { return m_decoded.height(); }
   Failure failure() const { return m_failure; }
-  PixelBuffer view() const;
+  PixelBuffer view() const { return m_decoded.view(); }
 
  private:
   void clear();
 
-  uint32_t m_width = 0;
-  uint32_t m_height = 0;
   Failure m_failure = Failure::kNone;
-  std::vector<Pixel16> m_pixels;
+  DecodedStill m_decoded;
 };
