@@ -2,16 +2,18 @@
 # The installed game as a native Wayland client (Qt's wayland platform, no X display at all),
 # started from its menu entry under weston. On the headless backend: the window maps with the
 # game's application id at its fixed size and its frames are presented (weston's screenshooter
-# sees the picture move). The headless backend has no input devices, so the input half runs
-# weston's X11 backend inside Xvfb, where xdotool's pointer and keys reach weston as a seat's
-# and weston passes them to the game over Wayland: a click on the toolbar opens the Restore
-# Puzzles dialog, Escape closes it, and P stops and starts the picture.
-#   wayland_test.sh <build folder>
+# sees the picture move). The headless backend has no input devices of its own, so a second
+# weston loads the test's input module, a seat whose pointer and keys come from a FIFO, and
+# passes them to the game over Wayland: a click on the toolbar opens the Restore Puzzles
+# dialog, Escape closes it, P stops and starts the picture, and the maximise box leaves the
+# window at its size.
+#   wayland_test.sh <build folder> [input module]
 BUILD=$(cd "$1" && pwd)
+MODULE=${2:+$(realpath "$2")}
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/install_lib.sh"
 source "$HERE/../e2e/e2e_lib.sh"
-install_require weston weston-debug weston-screenshooter Xvfb xdotool import compare identify
+install_require weston weston-debug weston-screenshooter convert compare identify
 plugins=$(qtpaths6 --plugin-dir 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/plugins)
 if [ ! -e "$plugins/platforms/libqwayland-generic.so" ]; then
   echo "SKIP: Qt's wayland platform is not installed (qt6-wayland; scripts/setup-deps installs it)"
@@ -23,7 +25,6 @@ WESTON=
 cleanup() {
   [ -n "${E2E_GAME:-}" ] && kill "$E2E_GAME" 2>/dev/null || true
   [ -n "$WESTON" ] && kill "$WESTON" 2>/dev/null || true
-  [ -n "${E2E_XVFB:-}" ] && kill "$E2E_XVFB" 2>/dev/null || true
   if [ -n "${E2E_KEEP:-}" ]; then echo "kept $TMP"; else rm -rf "$TMP"; fi
 }
 trap cleanup EXIT
@@ -111,54 +112,49 @@ cp "$TMP"/wayland-screenshot-*.png "$shots/wayland.png"
 stop_game
 stop_weston
 
-# Input: weston's X11 backend in a virtual X display, the game still a Wayland client.
-for n in $(seq 141 190); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$TMP/xvfb.log" 2>&1 &
-    E2E_XVFB=$!
-    e2e_wait_for 5 "Xvfb" test -e "/tmp/.X11-unix/X$n"
-    break
-  fi
-done
-[ -n "${E2E_XVFB:-}" ] || e2e_fail "no free X display"
-X=":$n"
-DISPLAY=$X start_weston x11 --backend=x11-backend.so --width=1200 --height=960
-start_game
-kill -0 "$E2E_GAME" || e2e_fail "the game did not start"
-shoot() { DISPLAY=$X import -window root -crop "${GW}x$((GH - 32))+$GX+$((GY + 32))" +repage "$1"; }
-press() { DISPLAY=$X xdotool "$@"; }
-sleep 1
-# Now and then clicks sent through weston's X11 backend do not reach the game at all (the cause
-# is not known): after three tries the input half is skipped with a message rather than failed.
-dialog_opened() {
-  local i
-  for i in $(seq 1 15); do
-    has_toplevel 'Restore Puzzles' && return 0
-    kill -0 "$E2E_GAME" 2>/dev/null || e2e_fail "the game ended after a click: $(cat "$TMP/game.log")"
-    sleep 0.3
-  done
-  return 1
+# Input: a seat of the test's own, loaded into headless weston as a module and fed through a
+# FIFO; weston hands its pointer and keys to the game over Wayland as it would a real device's.
+[ -n "$MODULE" ] || {
+  echo "SKIP (input): the test's weston input module was not built (libweston-10-dev; scripts/setup-deps installs it)"
+  exit 77
 }
-for attempt in 1 2 3; do
-  press mousemove $((GX + 16)) $((GY + 16))
-  sleep 0.3
-  press click 1
-  dialog_opened && break
-  if [ "$attempt" -eq 3 ]; then
-    echo "SKIP (input): three clicks through weston's X11 backend did not reach the game"
-    exit 77
-  fi
-done
-press key Escape
+FEED=$TMP/input-feed
+mkfifo "$FEED"
+VV_WESTON_INPUT=$FEED start_weston input --backend=headless-backend.so --width=1280 --height=1024 --modules="$MODULE"
+grep -q 'vv-input: ready' "$TMP/weston-$WAYLAND_DISPLAY.log" ||
+  e2e_fail "weston did not take the input module: $(cat "$TMP/weston-$WAYLAND_DISPLAY.log")"
+start_game
+exec 7<>"$FEED"
+event() { echo "$*" >&7; }
+click_at() {
+  event motion "$1" "$2"
+  sleep 0.2
+  event button 272 1
+  sleep 0.1
+  event button 272 0
+}
+key() {
+  event key "$1" 1
+  sleep 0.05
+  event key "$1" 0
+}
+shoot() { board "$1"; }
+sleep 1
+# The toolbar's first button, Restore Puzzles.
+click_at $((GX + 16)) $((GY + 16))
+e2e_wait_for 10 "the Restore dialog to open on a click" has_toplevel 'Restore Puzzles'
+kill -0 "$E2E_GAME" || e2e_fail "the game ended after a click: $(cat "$TMP/game.log")"
+key 1  # Escape
 e2e_wait_for 10 "the Restore dialog to close on Escape" no_toplevel 'Restore Puzzles'
-# The keyboard focus back on the game: a click on its title bar, which Qt draws on weston.
-sleep 0.5
-press mousemove $((GX + GW / 2)) $((GY - 15))
-press click 1
-sleep 0.5
+# The clock stands while the game's window lacks the keyboard focus: once it runs again, the
+# compositor has given the focus back and keys reach the game.
+title_time() { scene | sed -n "s/.*top-level window 'VOrel! Viduvu  time: *\([0-9]*\) sek.*/\1/p"; }
+stood=$(title_time)
+clock_runs() { [ "$(title_time)" != "$stood" ]; }
+e2e_wait_for 10 "the clock to run again after the dialog" clock_runs
 # How many pixels of the board change over a second, after P.
 changes_after_p() {
-  press key p
+  key 25  # P
   sleep 1
   shoot "$TMP/$1-1.png"
   sleep 1
@@ -169,12 +165,45 @@ changed=$(changes_after_p still)
 [ "$changed" -le 10 ] || e2e_fail "P did not stop the picture ($changed pixels changed)"
 changed=$(changes_after_p moving)
 [ "$changed" -gt 1000 ] || e2e_fail "P did not start the picture again ($changed pixels changed)"
+# Popups: a button's tooltip and the magnifier's zoom menu are the compositor's popups, placed
+# where the game asks, as on X: the tooltip over the button, above the toolbar; the menu at the
+# click taken as a point of the window's client area, the toolbar's height above it.
+popup() { scene | grep -A1 'role xdg_popup' | sed -n 's/.*position: (\([0-9]*\), \([0-9]*\)) -> (\([0-9]*\), \([0-9]*\)).*/\1 \2 \3 \4/p'; }
+# A popup counts once it has its size.
+has_popup() {
+  local left top right bottom
+  read -r left top right bottom <<<"$(popup)"
+  [ -n "$bottom" ] && [ "$right" -gt "$left" ] && [ "$bottom" -gt "$top" ]
+}
+no_popup() { [ -z "$(popup)" ]; }
+tip_x=$((GX + 6 * 32 + 16))
+event motion "$tip_x" $((GY + 16))
+sleep 0.2
+event motion $((tip_x + 1)) $((GY + 17))
+e2e_wait_for 5 "the button's tooltip" has_popup
+read -r left top right bottom <<<"$(popup)"
+[ "$left" -le "$tip_x" ] && [ "$right" -ge "$tip_x" ] && [ "$bottom" -le $((GY + 16)) ] ||
+  e2e_fail "the tooltip is at ($left, $top) -> ($right, $bottom), not over the button at ($tip_x, $GY)"
+click_at $((GX + 5 * 32 + 16)) $((GY + 16))  # the magnifier
+e2e_wait_for 5 "the tooltip to go" no_popup
+sleep 0.5
+event motion $((GX + 250)) $((GY + 282))
+sleep 0.2
+event button 273 1
+sleep 0.1
+event button 273 0
+e2e_wait_for 5 "the zoom menu" has_popup
+read -r left top right bottom <<<"$(popup)"
+[ $((left - GX - 250)) -ge -2 ] && [ $((left - GX - 250)) -le 2 ] && [ $((top - GY - 250)) -ge -2 ] &&
+  [ $((top - GY - 250)) -le 2 ] || e2e_fail "the zoom menu is at ($left, $top), not at the click"
+key 5  # "4" picks x4 and closes the menu
+e2e_wait_for 5 "the zoom menu to close" no_popup
+click_at $((GX + 5 * 32 + 16)) $((GY + 16))
 # The maximise box that Qt's own title bar shows even on the fixed window: weston grants it,
 # and the game takes the maximised size for a moment and comes back to its own.
 view=$(scene | grep -A1 "top-level window 'VOrel! Viduvu  time:" | sed -n 's/.*position: (\([0-9]*\), \([0-9]*\)) -> (\([0-9]*\), .*/\1 \2 \3/p')
 read -r left top right <<<"$view"
-press mousemove $((right - 40)) $((top + 17))
-press click 1
+click_at $((right - 40)) $((top + 17))
 sleep 2
 kill -0 "$E2E_GAME" 2>/dev/null || e2e_fail "the game ended after its maximise box: $(cat "$TMP/game.log")"
 measure_game_view
