@@ -13,9 +13,9 @@
 
 #include "media/avi_source.h"
 #include "media/picture_source.h"
-#include "media/system_video_sound.h"
+#include "app/system_video_sound.h"
 #include "platform/sound_system.h"
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel_buffer.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "media/avi_reader.h"
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel_buffer.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "puzzle/band_painter.h"
 #include "puzzle/board_geometry.h"
 #include "puzzle/piece.h"
-#include "puzzle/pixel.h"
+#include "core/pixel.h"
 #include "puzzle/puzzle_cutter.h"
 #include "puzzle/random.h"
 

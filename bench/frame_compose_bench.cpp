@@ -19,7 +19,7 @@
 #include "game/magnifier.h"
 #include "game/memory_display.h"
 #include "game/play_flags.h"
-#include "platform/message.h"
+#include "core/message.h"
 #include "puzzle/board_geometry.h"
 #include "puzzle/random.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/sound_mixer.h"
-#include "platform/wave_format.h"
+#include "core/wave_format.h"
 
 #include "best_times.h"
 

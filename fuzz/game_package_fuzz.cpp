@@ -13,7 +13,7 @@
 #include "game/headless_shell.h"
 #include "game/package_record.h"
 #include "game/play_flags.h"
-#include "platform/message.h"
+#include "core/message.h"
 #include "puzzle/board_geometry.h"
 
 namespace {

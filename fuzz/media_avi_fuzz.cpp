@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "media/avi_reader.h"
-#include "puzzle/pixel.h"
+#include "core/pixel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AviReader reader;

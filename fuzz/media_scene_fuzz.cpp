@@ -3,7 +3,7 @@
 
 #include "media/picture_codes.h"
 #include "media/scene_archive.h"
-#include "puzzle/pixel.h"
+#include "core/pixel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > UINT32_MAX) return 0;

@@ -6,7 +6,7 @@
 
 #include "media/avi_reader.h"
 #include "media/picture_sniffing.h"
-#include "puzzle/pixel.h"
+#include "core/pixel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const SniffedKind kind = sniffPicture(data, size);

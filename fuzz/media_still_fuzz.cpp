@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "media/still_picture.h"
-#include "puzzle/pixel.h"
+#include "core/pixel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StillPicture still;

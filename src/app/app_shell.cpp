@@ -11,7 +11,7 @@
 #include "game/game.h"
 #include "platform/display.h"
 #include "platform/main_window.h"
-#include "platform/message.h"
+#include "core/message.h"
 #include "platform/play_area.h"
 #include "platform/popup_menu.h"
 #include "platform/shell.h"

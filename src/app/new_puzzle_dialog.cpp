@@ -20,7 +20,7 @@
 #include "media/picture_source.h"
 #include "platform/file_chooser.h"
 #include "platform/main_window.h"
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel_buffer.h"
 
 namespace {
 

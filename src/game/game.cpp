@@ -5,7 +5,7 @@
 
 #include "game/piece_grid.h"
 #include "game/play_flags.h"
-#include "platform/message.h"
+#include "core/message.h"
 #include "puzzle/board_geometry.h"
 #include "puzzle/random.h"
 

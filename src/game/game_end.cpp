@@ -3,7 +3,7 @@
 
 #include "game/game.h"
 #include "game/play_flags.h"
-#include "platform/message.h"
+#include "core/message.h"
 #include "puzzle/board_geometry.h"
 
 #ifndef VV_END_LINK_SERVER

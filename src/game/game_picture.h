@@ -4,7 +4,7 @@
 #include <string>
 
 #include "media/picture_codes.h"
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel_buffer.h"
 
 // The one picture under the puzzle, as the game uses it: opened by file name, drawn into the
 // picture buffer on every tick, paused and muted by control codes.

@@ -14,7 +14,7 @@
 #include "core/safe_file.h"
 #include "media/picture_limits.h"
 #include "media/yuv_conversion.h"
-#include "puzzle/pixel.h"
+#include "core/pixel.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "media/decoded_still.h"
-#include "puzzle/pixel.h"
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel.h"
+#include "core/pixel_buffer.h"
 
 // A JPEG picture, decoded once into 16-bit pixels and afterwards only copied.
 class JpegPicture {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "media/scene_item.h"
-#include "puzzle/pixel.h"
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel.h"
+#include "core/pixel_buffer.h"
 
 class Archive;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "media/decoded_still.h"
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel_buffer.h"
 
 // A still image of any format Qt's image readers know (PNG, BMP, GIF, WebP, TIFF and what the
 // plug-ins add), turned upright as its EXIF orientation says, decoded once into 16-bit pixels

@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 
-#include "platform/message.h"
+#include "core/message.h"
 
 class QTimer;
 

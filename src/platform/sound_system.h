@@ -5,10 +5,10 @@
 #include <list>
 #include <memory>
 
-#include "platform/sound_archive.h"
+#include "core/sound_archive.h"
 #include "platform/sound_buffer.h"
 #include "platform/sound_device.h"
-#include "platform/wave_format.h"
+#include "core/wave_format.h"
 
 // A sound that a scene took from its archive, shared by name and archive until discarded.
 struct NamedSound {

@@ -10,7 +10,7 @@
 
 #include "puzzle/area_drawing.h"
 #include "puzzle/piece_record.h"
-#include "puzzle/pixel.h"
+#include "core/pixel.h"
 
 namespace {
 

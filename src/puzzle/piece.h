@@ -4,7 +4,7 @@
 
 #include "puzzle/piece_drawing.h"
 #include "puzzle/piece_record.h"
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel_buffer.h"
 
 class ByteSink;
 class PieceHost;

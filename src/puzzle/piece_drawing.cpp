@@ -6,7 +6,7 @@
 #include "puzzle/area_drawing.h"
 #include "puzzle/area_drawing_kernels.h"
 #include "puzzle/piece.h"
-#include "puzzle/pixel.h"
+#include "core/pixel.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "game/headless_shell.h"
 #include "game/memory_display.h"
 #include "game/play_flags.h"
-#include "platform/message.h"
+#include "core/message.h"
 #include "puzzle/board_geometry.h"
 #include "puzzle/random.h"
 #include "saves/example_picture.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/package_record.h"
-#include "puzzle/pixel.h"
+#include "core/pixel.h"
 #include "resource_bytes.h"
 
 namespace {

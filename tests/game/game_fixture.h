@@ -14,7 +14,7 @@
 
 #include "game/game.h"
 #include "game/play_flags.h"
-#include "platform/message.h"
+#include "core/message.h"
 #include "puzzle/board_geometry.h"
 
 // A picture that records how it is opened and controlled.

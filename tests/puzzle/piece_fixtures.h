@@ -7,7 +7,7 @@
 
 #include "puzzle/piece.h"
 #include "puzzle/piece_record.h"
-#include "puzzle/pixel.h"
+#include "core/pixel.h"
 
 // Pieces and buffers for the piece tests, built by hand so that every stored cell is known.
 

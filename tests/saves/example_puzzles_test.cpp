@@ -8,7 +8,7 @@
 #include "game/game.h"
 #include "game/play_flags.h"
 #include "game_fakes.h"
-#include "platform/message.h"
+#include "core/message.h"
 #include "puzzle/board_geometry.h"
 #include "saves/example_picture.h"
 #include "saves/saved_puzzles.h"

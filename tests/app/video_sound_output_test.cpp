@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "media/avi_source.h"
-#include "media/system_video_sound.h"
+#include "app/system_video_sound.h"
 #include "media_fixtures.h"
 #include "platform/sound_system.h"
 
