@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sound_mixer.h"
 #include "core/wave_format.h"
+#include "platform/sound_mixer.h"
 
 #include "best_times.h"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "media/picture_codes.h"
 #include "core/pixel_buffer.h"
+#include "media/picture_codes.h"
 
 // The one picture under the puzzle, as the game uses it: opened by file name, drawn into the
 // picture buffer on every tick, paused and muted by control codes.

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "media/decoded_still.h"
 #include "core/pixel.h"
 #include "core/pixel_buffer.h"
+#include "media/decoded_still.h"
 
 // A JPEG picture, decoded once into 16-bit pixels and afterwards only copied.
 class JpegPicture {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "media/scene_item.h"
 #include "core/pixel.h"
 #include "core/pixel_buffer.h"
+#include "media/scene_item.h"
 
 class Archive;
 

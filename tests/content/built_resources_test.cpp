@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "game/package_record.h"
 #include "core/pixel.h"
+#include "game/package_record.h"
 #include "resource_bytes.h"
 
 namespace {

@@ -74,8 +74,8 @@ TEST(PixelOperations, FillAndCopyStepRowsByPitchAndCutAtTheEdges) {
   struct Case {
     int x, y;
   };
-  for (const Case& c : {Case{7, -1}, Case{-4, 4}, Case{-2147483647, 0}, Case{2147483647, 2147483647},
-                        Case{0, -2147483647}}) {
+  for (const Case& c :
+       {Case{7, -1}, Case{-4, 4}, Case{-2147483647, 0}, Case{2147483647, 2147483647}, Case{0, -2147483647}}) {
     pixels::fill(target.buffer, 0);
     pixels::copy(target.buffer, c.x, c.y, source.buffer);
     for (int y = 0; y < 6; ++y) {
@@ -133,7 +133,8 @@ TEST(PixelOperations, TileRepeatsTheSourceFromTheTopLeft) {
     pixels::tile(target.buffer, source.buffer);
     for (int y = 0; y < c.dh; ++y) {
       for (int x = 0; x < c.dw; ++x) {
-        ASSERT_EQ(target.at(x, y), patternAt(x % c.sw, y % c.sh)) << c.sw << "x" << c.sh << " at " << x << "," << y;
+        ASSERT_EQ(target.at(x, y), patternAt(x % c.sw, y % c.sh))
+            << c.sw << "x" << c.sh << " at " << x << "," << y;
       }
     }
     ASSERT_TRUE(target.paddingIntact());
@@ -148,8 +149,8 @@ TEST(PixelOperations, ScaleTakesTheTruncatedSourcePositionForAnySize) {
   // still serve the narrower ones after it.
   PaddedBuffer unused(1, 1);
   FrameOnlyDisplay display(unused.buffer);
-  for (const Case& c : {Case{800, 600, 200, 150}, Case{3, 2, 7, 5}, Case{640, 3, 3840, 4}, Case{5, 2500, 2, 2100},
-                        Case{9, 9, 9, 9}}) {
+  for (const Case& c : {Case{800, 600, 200, 150}, Case{3, 2, 7, 5}, Case{640, 3, 3840, 4},
+                        Case{5, 2500, 2, 2100}, Case{9, 9, 9, 9}}) {
     PaddedBuffer source(c.sw, c.sh);
     PaddedBuffer target(c.dw, c.dh);
     fillPattern(source);
