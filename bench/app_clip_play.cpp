@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "app/system_video_sound.h"
+#include "core/pixel_buffer.h"
 #include "media/avi_source.h"
 #include "media/picture_source.h"
-#include "media/system_video_sound.h"
 #include "platform/sound_system.h"
-#include "puzzle/pixel_buffer.h"
 
 namespace {
 

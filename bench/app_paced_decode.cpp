@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/pixel_buffer.h"
 #include "media/avi_reader.h"
-#include "puzzle/pixel_buffer.h"
 
 namespace {
 

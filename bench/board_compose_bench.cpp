@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "core/pixel.h"
 #include "puzzle/area_drawing.h"
 #include "puzzle/band_painter.h"
 #include "puzzle/board_geometry.h"
 #include "puzzle/piece.h"
-#include "puzzle/pixel.h"
 #include "puzzle/puzzle_cutter.h"
 #include "puzzle/random.h"
 

@@ -63,7 +63,7 @@ void fill(benchmark::State& state, Size s) {
   Display display;
   PixelBuffer* image = display.createImage(s.width, s.height);
   for (auto _ : state) {
-    display.fillImage(image, 0x1234);
+    display.fillImage(*image, 0x1234);
     benchmark::ClobberMemory();
   }
 }
@@ -74,7 +74,7 @@ void copy(benchmark::State& state, Size s) {
   PixelBuffer* to = display.createImage(s.width, s.height);
   fillNoise(from);
   for (auto _ : state) {
-    display.copyImage(to, 0, 0, from);
+    display.copyImage(*to, 0, 0, *from);
     benchmark::ClobberMemory();
   }
 }
@@ -96,7 +96,7 @@ void tile(benchmark::State& state, Size s) {
   PixelBuffer* to = display.createImage(s.width, s.height);
   fillNoise(from);
   for (auto _ : state) {
-    display.tileImage(to, from);
+    display.tileImage(*to, *from);
     benchmark::ClobberMemory();
   }
 }
@@ -107,7 +107,7 @@ void scale(benchmark::State& state, Size s) {
   PixelBuffer* to = display.createImage(s.width, s.height);
   fillNoise(from);
   for (auto _ : state) {
-    display.scaleImage(to, from);
+    display.scaleImage(*to, *from);
     benchmark::ClobberMemory();
   }
 }

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "core/message.h"
 #include "game/game.h"
 #include "game/headless_shell.h"
 #include "game/magnifier.h"
 #include "game/memory_display.h"
 #include "game/play_flags.h"
-#include "platform/message.h"
 #include "puzzle/board_geometry.h"
 #include "puzzle/random.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/wave_format.h"
 #include "platform/sound_mixer.h"
-#include "platform/wave_format.h"
 
 #include "best_times.h"
 

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/pixel.h"
 #include "game/headless_shell.h"
 #include "game/lens_picture.h"
 #include "game/magnifier.h"
-#include "puzzle/pixel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr int kWidth = 96, kHeight = 72;

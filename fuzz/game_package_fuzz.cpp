@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core/message.h"
 #include "game/game.h"
 #include "game/headless_shell.h"
 #include "game/package_record.h"
 #include "game/play_flags.h"
-#include "platform/message.h"
 #include "puzzle/board_geometry.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/pixel.h"
 #include "media/avi_reader.h"
-#include "puzzle/pixel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AviReader reader;

@@ -1,9 +1,9 @@
 // A scene archive opened from memory, then a few ticks of drawing and the picture commands.
 #include <cstdint>
 
+#include "core/pixel.h"
 #include "media/picture_codes.h"
 #include "media/scene_archive.h"
-#include "puzzle/pixel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > UINT32_MAX) return 0;

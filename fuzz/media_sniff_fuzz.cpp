@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/pixel.h"
 #include "media/avi_reader.h"
 #include "media/picture_sniffing.h"
-#include "puzzle/pixel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const SniffedKind kind = sniffPicture(data, size);

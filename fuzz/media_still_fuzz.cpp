@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/pixel.h"
 #include "media/still_picture.h"
-#include "puzzle/pixel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StillPicture still;

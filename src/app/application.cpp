@@ -113,7 +113,7 @@ int Application::InitInstance() {
   m_sounds.playClick();
 
   m_savesPrompts = std::make_unique<QtSavesPrompts>(m_playArea);
-  m_savedPuzzles = std::make_unique<SavedPuzzles>(m_game, m_shell, m_gameDisplay, *m_savesPrompts, [this] {
+  m_savedPuzzles = std::make_unique<SavedPuzzles>(m_game, m_shell, m_display, *m_savesPrompts, [this] {
     const auto* picture = dynamic_cast<const AppPicture*>(m_game.source.get());
     return picture ? picture->path() : std::string();
   });

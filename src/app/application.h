@@ -4,14 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "app/app_display.h"
 #include "app/app_shell.h"
 #include "app/resource_files.h"
 #include "app/system_sprite_sounds.h"
+#include "app/system_video_sound.h"
+#include "core/message.h"
 #include "game/game.h"
-#include "media/system_video_sound.h"
 #include "platform/display.h"
-#include "platform/message.h"
 #include "platform/sound_system.h"
 #include "platform/termination_signals.h"
 #include "ui/background_picture.h"
@@ -93,12 +92,11 @@ class Application {
   Toolbar m_toolbarButtons;
   std::unique_ptr<SavesPrompts> m_savesPrompts;
   std::unique_ptr<SavedPuzzles> m_savedPuzzles;
-  AppDisplay m_gameDisplay{m_display};
   // The game's background; the colour dialog edits a picture of its own and hands the path
   // over only on "Set", so that Cancel leaves the board as it was.
   BackgroundPicture m_background;
   AppShell m_shell{m_display, m_sounds, m_videoSound, m_toolbarButtons, m_background};
-  Game m_game{m_shell, m_gameDisplay};
+  Game m_game{m_shell, m_display};
   ResourceFiles m_resources;
   Look m_look{m_game.backgroundColour, m_game.solidBackground,
               m_game.tileBackground,   m_background,

@@ -16,11 +16,11 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "core/pixel_buffer.h"
 #include "media/picture_codes.h"
 #include "media/picture_source.h"
 #include "platform/file_chooser.h"
 #include "platform/main_window.h"
-#include "puzzle/pixel_buffer.h"
 
 namespace {
 

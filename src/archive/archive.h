@@ -6,7 +6,7 @@
 #include <string>
 
 #include "archive/archive_stream.h"
-#include "platform/sound_archive.h"
+#include "core/sound_archive.h"
 
 class SpriteImage;
 

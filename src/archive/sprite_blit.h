@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "puzzle/pixel.h"
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel.h"
+#include "core/pixel_buffer.h"
 
 // A sprite rectangle clipped to its target: where it lands and where its source starts.
 struct ClippedRect {

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "archive/sprite_geometry.h"
-#include "puzzle/pixel.h"
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel.h"
+#include "core/pixel_buffer.h"
 
 class Archive;
 class SpriteImage;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "core/message.h"
 #include "game/piece_grid.h"
 #include "game/play_flags.h"
-#include "platform/message.h"
 #include "puzzle/board_geometry.h"
 #include "puzzle/random.h"
 

@@ -8,7 +8,8 @@
 
 #include "archive/archive.h"
 #include "archive/sprite_image.h"
-#include "game/game_display.h"
+#include "core/game_display.h"
+#include "core/pixel_buffer.h"
 #include "game/game_lens.h"
 #include "game/game_picture.h"
 #include "game/game_shell.h"
@@ -19,7 +20,6 @@
 #include "puzzle/band_painter.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_host.h"
-#include "puzzle/pixel_buffer.h"
 #include "puzzle/puzzle_cutter.h"
 
 // Penalty kinds, in seconds added to the clock when a help command is used.

@@ -1,9 +1,9 @@
 // The end sequence: the finished picture under the banner and the link.
 #include <algorithm>
 
+#include "core/message.h"
 #include "game/game.h"
 #include "game/play_flags.h"
-#include "platform/message.h"
 #include "puzzle/board_geometry.h"
 
 #ifndef VV_END_LINK_SERVER

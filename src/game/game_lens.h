@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel_buffer.h"
 
 // The magnifying glass as the handlers see it: it has the first claim on clicks and is drawn
 // last on every frame. The game's Magnifier is one; tests put others in its place.

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/pixel_buffer.h"
 #include "media/picture_codes.h"
-#include "puzzle/pixel_buffer.h"
 
 // The one picture under the puzzle, as the game uses it: opened by file name, drawn into the
 // picture buffer on every tick, paused and muted by control codes.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel_buffer.h"
 
 class GamePicture;
 class RecordsTable;

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/pixel_buffer.h"
 #include "game/game_lens.h"
 #include "game/game_shell.h"
-#include "puzzle/pixel_buffer.h"
 
 // The magnifying glass: a picture of a lens with a handle floating over the board. Its white
 // pixels (the glass) show the board under it enlarged two to five times, its black pixels are

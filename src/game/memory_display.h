@@ -2,21 +2,16 @@
 
 #include <vector>
 
-#include "game/game_display.h"
+#include "core/game_display.h"
 
-// A frame buffer in plain memory with the display's pixel operations, for running the game
-// without a window. Every operation clips to its destination.
+// A frame buffer in plain memory, for running the game without a window: presenting does
+// nothing, and the pixel operations are the display's own.
 class MemoryDisplay final : public GameDisplay {
  public:
   MemoryDisplay(int width, int height);
 
   PixelBuffer* frameBuffer() override { return &m_frame; }
   bool present() override { return true; }
-  void fillImage(PixelBuffer& image, Pixel16 value) override;
-  void copyImage(PixelBuffer& destination, int x, int y, const PixelBuffer& source) override;
-  void darkenRect(int x1, int y1, int x2, int y2) override;
-  void tileImage(PixelBuffer& destination, const PixelBuffer& source) override;
-  void scaleImage(PixelBuffer& destination, const PixelBuffer& source) override;
 
   // Gives the frame a new size; its pixels become black.
   void resize(int width, int height);

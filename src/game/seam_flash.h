@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel_buffer.h"
 
 class Piece;
 

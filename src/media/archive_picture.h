@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "puzzle/pixel.h"
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel.h"
+#include "core/pixel_buffer.h"
 
 class Archive;
 class SpriteImage;

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/pixel.h"
 #include "core/safe_file.h"
 #include "media/picture_limits.h"
 #include "media/yuv_conversion.h"
-#include "puzzle/pixel.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/wave_format.h"
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel_buffer.h"
+#include "core/wave_format.h"
 
 // Which demuxer reads the file: the AVI one alone (files the game names ".avi"), or whichever
 // FFmpeg's probe finds for the content.

@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "core/pixel.h"
+#include "core/pixel_buffer.h"
 #include "media/avi_reader.h"
 #include "media/video_sound.h"
-#include "puzzle/pixel.h"
-#include "puzzle/pixel_buffer.h"
 
 // The picture source of a video: decodes one frame at a time, when it is drawn, straight onto a
 // picture of the video's own size or into a surface of that size that is stretched onto a picture

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "puzzle/pixel.h"
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel.h"
+#include "core/pixel_buffer.h"
 
 // The pixels of a still picture, decoded once into 16 bits, rows from the top and each exactly
 // the picture's width; afterwards only stretched into the picture buffer or the preview.

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/pixel.h"
+#include "core/pixel_buffer.h"
 #include "media/decoded_still.h"
-#include "puzzle/pixel.h"
-#include "puzzle/pixel_buffer.h"
 
 // A JPEG picture, decoded once into 16-bit pixels and afterwards only copied.
 class JpegPicture {

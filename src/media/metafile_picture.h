@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "puzzle/pixel.h"
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel.h"
+#include "core/pixel_buffer.h"
 
 // A Windows or enhanced metafile, rendered once at load time onto a white 16-bit image of the
 // size its header gives (a larger one shrunk to 4096 pixels a side), and afterwards only

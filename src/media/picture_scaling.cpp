@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/byte_reader.h"
-#include "puzzle/pixel.h"
+#include "core/pixel.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "puzzle/pixel.h"
+#include "core/pixel.h"
 
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel_buffer.h"
 
 // Largest side of a preview bitmap: both of its position tables hold this many entries.
 constexpr int kMaxScaledSide = 2000;

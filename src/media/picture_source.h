@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel_buffer.h"
 
 class AnimationButton;
 class ArchivePicture;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/pixel.h"
+#include "core/pixel_buffer.h"
 #include "media/scene_item.h"
-#include "puzzle/pixel.h"
-#include "puzzle/pixel_buffer.h"
 
 class Archive;
 

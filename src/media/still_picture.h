@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/pixel_buffer.h"
 #include "media/decoded_still.h"
-#include "puzzle/pixel_buffer.h"
 
 // A still image of any format Qt's image readers know (PNG, BMP, GIF, WebP, TIFF and what the
 // plug-ins add), turned upright as its EXIF orientation says, decoded once into 16-bit pixels

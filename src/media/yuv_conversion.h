@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "puzzle/pixel.h"
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel.h"
+#include "core/pixel_buffer.h"
 
 // A frame of planar 4:2:0 video: full-size luma, and chroma planes of half the width and half
 // the height (rounded up), each with its own row step in bytes.

@@ -14,21 +14,6 @@ constexpr int64_t kMaxSurfaceBytes = int64_t{1} << 28;
 constexpr std::array<uint8_t, 4> kRedLevels{0, 85, 170, 255};
 constexpr std::array<uint8_t, 8> kLevels{0, 36, 73, 109, 146, 182, 219, 255};
 
-// Four pixels at a time: shifting a 64-bit word right moves each pixel's lowest bit into the
-// top bit of the pixel to its right, which the mask clears along with the channels' borrowed bits.
-void darkenRow(Pixel16* row, int count) {
-  constexpr uint64_t kMask4 = 0x0001000100010001ull * halfBrightMask;
-  int x = 0;
-  for (; x + 4 <= count; x += 4) {
-    uint64_t four;
-    std::memcpy(&four, row + x, sizeof four);
-    four = (four >> 1) & kMask4;
-    std::memcpy(row + x, &four, sizeof four);
-  }
-  for (; x < count; ++x)
-    row[x] = darkenPixel(row[x]);
-}
-
 }  // namespace
 
 struct Display::Surface {
@@ -230,83 +215,4 @@ void Display::returnPainter(PixelBuffer* image) {
 QImage Display::imageView(const PixelBuffer& buffer) {
   if (!buffer.pixels || buffer.bitsPerPixel != 16 || buffer.width <= 0 || buffer.height <= 0) return {};
   return QImage(buffer.pixels, buffer.width, buffer.height, buffer.pitch, QImage::Format_RGB16);
-}
-
-void Display::fillImage(PixelBuffer* image, Pixel16 value) {
-  if (!image || !image->pixels || image->width <= 0 || image->height <= 0) return;
-  // One row is filled, the others are copies of it: copying runs at memory speed.
-  std::fill_n(image->row16(0), image->width, value);
-  const size_t bytes = static_cast<size_t>(image->width) * sizeof(Pixel16);
-  for (int y = 1; y < image->height; ++y)
-    std::memcpy(image->row16(y), image->row16(0), bytes);
-}
-
-void Display::copyImage(PixelBuffer* destination, int x, int y, const PixelBuffer* source) {
-  if (!destination || !source || !destination->pixels || !source->pixels) return;
-  // Callers place sources that fit; the cut keeps a wrong size from writing outside the buffer.
-  const int left = std::max(0, -x);
-  const int top = std::max(0, -y);
-  const int right = std::min(source->width, destination->width - x);
-  const int bottom = std::min(source->height, destination->height - y);
-  if (left >= right || top >= bottom) return;
-  const size_t bytes = static_cast<size_t>(right - left) * sizeof(Pixel16);
-  for (int row = top; row < bottom; ++row) {
-    std::memcpy(destination->row16(y + row) + x + left, source->row16(row) + left, bytes);
-  }
-}
-
-void Display::darkenRect(int x1, int y1, int x2, int y2) {
-  if (!m_frameBuffer.pixels) return;
-  if (x1 > x2) std::swap(x1, x2);
-  if (y1 > y2) std::swap(y1, y2);
-  x1 = std::max(x1, 0);
-  y1 = std::max(y1, 0);
-  if (x1 >= m_frameBuffer.width || x2 < 0 || y1 >= m_frameBuffer.height || y2 < 0) return;
-  x2 = std::min(x2, m_frameBuffer.width - 1);
-  y2 = std::min(y2, m_frameBuffer.height - 1);
-  for (int y = y1; y <= y2; ++y)
-    darkenRow(m_frameBuffer.row16(y) + x1, x2 - x1 + 1);
-}
-
-void Display::tileImage(PixelBuffer* destination, const PixelBuffer* source) {
-  if (!destination || !source || !destination->pixels || !source->pixels) return;
-  if (source->width <= 0 || source->height <= 0) return;
-  for (int y = 0; y < destination->height; ++y) {
-    const Pixel16* from = source->row16(y % source->height);
-    Pixel16* to = destination->row16(y);
-    int x = 0;
-    for (; x + source->width <= destination->width; x += source->width) {
-      std::memcpy(to + x, from, static_cast<size_t>(source->width) * sizeof(Pixel16));
-    }
-    std::memcpy(to + x, from, static_cast<size_t>(destination->width - x) * sizeof(Pixel16));
-  }
-}
-
-void Display::scaleImage(PixelBuffer* destination, const PixelBuffer* source) {
-  if (!destination || !source || !destination->pixels || !source->pixels) return;
-  const int dw = destination->width;
-  const int dh = destination->height;
-  const int sw = source->width;
-  const int sh = source->height;
-  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-  // The column table grows with the widest destination seen and is kept, so scaling a video
-  // frame every tick allocates nothing.
-  if (m_columnTable.size() < static_cast<size_t>(dw)) m_columnTable.resize(dw);
-  uint32_t* columns = m_columnTable.data();
-  for (int x = 0; x < dw; ++x)
-    columns[x] = static_cast<uint32_t>(int64_t{x} * sw / dw);
-  int previous = -1;
-  for (int y = 0; y < dh; ++y) {
-    const int sourceRow = static_cast<int>(int64_t{y} * sh / dh);
-    Pixel16* to = destination->row16(y);
-    // Enlarging repeats source rows: the row just made is copied instead of gathered again.
-    if (sourceRow == previous) {
-      std::memcpy(to, destination->row16(y - 1), static_cast<size_t>(dw) * sizeof(Pixel16));
-      continue;
-    }
-    previous = sourceRow;
-    const Pixel16* from = source->row16(sourceRow);
-    for (int x = 0; x < dw; ++x)
-      to[x] = from[columns[x]];
-  }
 }

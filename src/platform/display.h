@@ -7,17 +7,22 @@
 #include <memory>
 #include <vector>
 
+#include "core/game_display.h"
+#include "core/pixel.h"
+#include "core/pixel_buffer.h"
 #include "platform/present_target.h"
-#include "puzzle/pixel.h"
-#include "puzzle/pixel_buffer.h"
 
 class QPainter;
 
-// The frame buffer of the board, the 16-bit image buffers lent to the picture sources, and the
-// pixel operations they share. Every buffer is RGB 5-6-5 in memory of our own, with rows padded
-// to a multiple of four pixels; a QImage over the same memory serves for presentation and for
-// borrowed painters, so nothing is converted in our code on a 15-bit or deeper desktop.
-class Display {
+// The display backend of the game: it implements GameDisplay over Qt.
+// - The frame buffer and the 16-bit image buffers lent to the picture sources: RGB 5-6-5 in
+//   memory of our own, rows padded to a multiple of four pixels.
+// - Presentation: a QImage over the frame buffer's memory handed to the PresentTarget (the play
+//   area), so nothing is converted in our code on a 15-bit or deeper desktop; on an 8-bit desktop
+//   the frame goes through an index buffer with a fixed palette.
+// - Borrowed painters: a QPainter on a buffer's QImage view, standing in for a device context.
+// The pixel operations themselves are the portable ones of GameDisplay.
+class Display final : public GameDisplay {
  public:
   Display();
   ~Display();
@@ -29,8 +34,8 @@ class Display {
   // Re-creates the frame buffer when the size changes; on failure nothing is presented.
   void resize(PresentTarget* window, int width, int height);
   // Shows the frame buffer in the window; false before a successful init.
-  bool present();
-  PixelBuffer* frameBuffer() { return &m_frameBuffer; }
+  bool present() override;
+  PixelBuffer* frameBuffer() override { return &m_frameBuffer; }
   bool ready() const { return m_ready; }
   int width() const { return m_width; }
   int height() const { return m_height; }
@@ -39,15 +44,6 @@ class Display {
   // destroyImage or destruction; null when the size is unusable or memory runs out.
   PixelBuffer* createImage(int width, int height);
   void destroyImage(PixelBuffer* image);
-
-  void fillImage(PixelBuffer* image, Pixel16 value);
-  // Places the whole source with its top-left corner at (x, y), cut at the destination's edges.
-  void copyImage(PixelBuffer* destination, int x, int y, const PixelBuffer* source);
-  // Halves the brightness of the inclusive rectangle of the frame buffer; corners in any order.
-  void darkenRect(int x1, int y1, int x2, int y2);
-  void tileImage(PixelBuffer* destination, const PixelBuffer* source);
-  // Nearest-neighbour resize of the whole source onto the whole destination, of any size.
-  void scaleImage(PixelBuffer* destination, const PixelBuffer* source);
 
   // The device context of a buffer made here: a painter on its QImage view, kept until returned.
   QPainter* borrowPainter(PixelBuffer* image);
@@ -87,5 +83,4 @@ class Display {
   int m_width = 0;
   int m_height = 0;
   bool m_ready = false;
-  std::vector<uint32_t> m_columnTable;
 };

@@ -5,10 +5,14 @@
 #include <functional>
 #include <map>
 
-#include "platform/message.h"
+#include "core/message.h"
 
 class QTimer;
 
+// The window layer of the platform backend: the game's windows are widgets that turn their Qt
+// events into messages (core/message.h) and hand each to their window procedure; send is a direct
+// call, post a queued Qt event delivered in order after the current message.
+//
 // A window of the game: a widget that turns its Qt events into messages and hands each to its
 // window procedure. The main window, the toolbar strip and the play area share one procedure,
 // which the application sets; the skinned buttons override windowProcedure with their own.

@@ -9,8 +9,12 @@
 class QObject;
 class QWidget;
 
-// The desktop services the game calls directly: message boxes, the default action for a file
-// or address, cursors, the pointer, screen metrics, the tick count and sleeping.
+// The desktop services of the shell backend, over Qt:
+// - message boxes;
+// - opening a file or an address with the desktop's default action, its outcome reported later;
+// - the game's cursors, the pointer's position, the screen's size and the window frame's metrics;
+// - the millisecond tick count and sleeping.
+// The application answers the game's GameShell with these, the windows and the sound system.
 class Shell {
  public:
   // The game's cursor resources.

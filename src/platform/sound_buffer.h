@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/wave_format.h"
+#include "core/wave_format.h"
 
 class SoundMixer;
 

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "core/wave_format.h"
 #include "platform/sound_buffer.h"
-#include "platform/wave_format.h"
 
 // Mixes every playing buffer into interleaved 16-bit stereo output at one rate. The device
 // calls mix from its own thread; the mutex here is the one lock of the program and guards all

@@ -5,10 +5,10 @@
 #include <list>
 #include <memory>
 
-#include "platform/sound_archive.h"
+#include "core/sound_archive.h"
+#include "core/wave_format.h"
 #include "platform/sound_buffer.h"
 #include "platform/sound_device.h"
-#include "platform/wave_format.h"
 
 // A sound that a scene took from its archive, shared by name and archive until discarded.
 struct NamedSound {
@@ -18,7 +18,11 @@ struct NamedSound {
   std::unique_ptr<SoundBuffer> buffer;
 };
 
-// The click of joining pieces, the named sounds of scenes and the raw buffers of video audio.
+// The sound backend of the game, over SDL2 audio and a mixer of our own.
+// - The click of joining pieces, from the program's WAVE resource.
+// - The named sounds of scenes, read through a SoundArchive (core) and shared by name and archive.
+// - Raw buffers for a caller that streams into them (the audio of a video): lock and unlock in
+//   two regions at the wrap, play once or looping, position, volume, pan and frequency.
 // Without a device every operation does nothing and every load fails; all failures are silent.
 class SoundSystem {
  public:

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "puzzle/pixel.h"
+#include "core/pixel.h"
 
 // The visible part of one piece: rows x columns stored cells starting at mask and source, and
 // the frame pixel of the first cell. Strides are in elements.

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/pixel.h"
 #include "puzzle/area_drawing.h"
 #include "puzzle/piece_record.h"
-#include "puzzle/pixel.h"
 
 namespace {
 

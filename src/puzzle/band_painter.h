@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel_buffer.h"
 
 class Piece;
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "core/pixel_buffer.h"
 #include "puzzle/piece_drawing.h"
 #include "puzzle/piece_record.h"
-#include "puzzle/pixel_buffer.h"
 
 class ByteSink;
 class PieceHost;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/pixel.h"
 #include "puzzle/area_drawing.h"
 #include "puzzle/area_drawing_kernels.h"
 #include "puzzle/piece.h"
-#include "puzzle/pixel.h"
 
 namespace {
 

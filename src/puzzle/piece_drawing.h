@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel_buffer.h"
 
 class Piece;
 

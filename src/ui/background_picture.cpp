@@ -147,11 +147,11 @@ void fillBackground(Display& display, PixelBuffer& destination, const Background
   const PixelBuffer* image = picture.loadedImage();
   if (image && !solid) {
     if (tile) {
-      display.tileImage(&destination, image);
+      display.tileImage(destination, *image);
     } else {
-      display.scaleImage(&destination, image);
+      display.scaleImage(destination, *image);
     }
   } else {
-    display.fillImage(&destination, colour);
+    display.fillImage(destination, colour);
   }
 }

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "puzzle/pixel.h"
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel.h"
+#include "core/pixel_buffer.h"
 
 class Display;
 

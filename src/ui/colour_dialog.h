@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "puzzle/pixel.h"
+#include "core/pixel.h"
 #include "ui/settings_file.h"
 
 class BackgroundPicture;

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "core/pixel.h"
 #include "game/package_record.h"
-#include "puzzle/pixel.h"
 #include "resource_bytes.h"
 
 namespace {

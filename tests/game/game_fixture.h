@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/message.h"
 #include "game/game.h"
 #include "game/play_flags.h"
-#include "platform/message.h"
 #include "puzzle/board_geometry.h"
 
 // A picture that records how it is opened and controlled.

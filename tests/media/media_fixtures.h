@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "puzzle/pixel.h"
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel.h"
+#include "core/pixel_buffer.h"
 
 // A folder of its own under the system's temporary folder, removed at the end of the test run.
 const std::string& fixtureDir();

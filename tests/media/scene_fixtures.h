@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "archive/sprite_sounds.h"
-#include "puzzle/pixel.h"
+#include "core/pixel.h"
 
 // The colours of the scene fixtures: the background and the three frames of the animation.
 constexpr uint32_t kBackgroundRgb = 0xFF0000;

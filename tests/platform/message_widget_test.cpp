@@ -297,7 +297,7 @@ TEST_F(Windows, ProcedureMayKeepTheWindowOpen) {
 TEST_F(Windows, PlayAreaShowsThePresentedFrame) {
   Display display;
   ASSERT_TRUE(display.init(area, 200, 100));
-  display.fillImage(display.frameBuffer(), pixelFromChannels(255, 0, 0));
+  display.fillImage(*display.frameBuffer(), pixelFromChannels(255, 0, 0));
   display.frameBuffer()->row16(50)[101] = pixelFromChannels(0, 0, 255);
   ASSERT_TRUE(display.present());
   const QImage shown = area->grab().toImage();
@@ -316,7 +316,7 @@ TEST_F(Windows, PlayAreaShowsThePresentedFrame) {
   area->setScreenDepth(8);
   display.resize(area, 120, 80);
   EXPECT_TRUE(display.presentsIndexed());
-  display.fillImage(display.frameBuffer(), 0xFFFF);
+  display.fillImage(*display.frameBuffer(), 0xFFFF);
   ASSERT_TRUE(display.present());
   EXPECT_EQ(area->grab().toImage().pixelColor(119, 79), QColor(255, 255, 255));
 }
@@ -446,7 +446,7 @@ TEST_F(Windows, MainWindowReportsGainingAndLosingTheActivation) {
 TEST_F(Windows, PresentingWhileTheStripPaintsShowsTheFrameAfterwards) {
   Display display;
   ASSERT_TRUE(display.init(area, 200, 100));
-  display.fillImage(display.frameBuffer(), pixelFromChannels(0, 255, 0));
+  display.fillImage(*display.frameBuffer(), pixelFromChannels(0, 255, 0));
   int presented = 0;
   onMessage = [&](MessageWidget& w, const Message& m) {
     // A paused game presents its last frame again when the strip is repainted.

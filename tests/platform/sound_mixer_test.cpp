@@ -1,5 +1,5 @@
 #include "platform/sound_mixer.h"
-#include "platform/wave_format.h"
+#include "core/wave_format.h"
 
 #include <gtest/gtest.h>
 

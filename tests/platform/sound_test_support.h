@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sound_archive.h"
-#include "platform/wave_format.h"
+#include "core/sound_archive.h"
+#include "core/wave_format.h"
 
 // Little-endian bytes of a WAVE resource or a sound entry, made by hand.
 inline void put16(std::vector<uint8_t>& v, uint32_t x) {

@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
+#include "core/pixel.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_record.h"
-#include "puzzle/pixel.h"
 
 // Pieces and buffers for the piece tests, built by hand so that every stored cell is known.
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "puzzle/pixel.h"
-#include "puzzle/pixel_buffer.h"
+#include "core/pixel.h"
+#include "core/pixel_buffer.h"
 
 // Writes a 16-bit buffer as an 8-bit RGB PNG so that drawing tests can be looked at. Only for
 // tests: no interlacing, every row with filter type 0, one zlib stream in one IDAT chunk.

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <set>
 
+#include "core/message.h"
 #include "game/game.h"
 #include "game/play_flags.h"
 #include "game_fakes.h"
-#include "platform/message.h"
 #include "puzzle/board_geometry.h"
 #include "saves/example_picture.h"
 #include "saves/saved_puzzles.h"

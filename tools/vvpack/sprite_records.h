@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "archive_writer.h"
-#include "puzzle/pixel.h"
+#include "core/pixel.h"
 
 // A decoded source picture: width x height pixels 0xAARRGGBB, rows from the top.
 struct RgbaImage {

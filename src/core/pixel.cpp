@@ -1,4 +1,4 @@
-#include "puzzle/pixel.h"
+#include "core/pixel.h"
 
 const ChannelTable channelTable{};
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "puzzle/pixel.h"
-#include "puzzle/random.h"
+#include "core/pixel.h"
 
 TEST(Pixel, PacksChannelsByDroppingLowBits) {
   EXPECT_EQ(pixelFromChannels(0xFF, 0xFF, 0xFF), 0xFFFF);
@@ -63,14 +62,4 @@ TEST(Pixel, PaletteFromBgrTriples) {
   EXPECT_EQ(palette[0], 0x0000);
   EXPECT_EQ(palette[1], 0xF800);
   EXPECT_EQ(palette[255], 0x001F);
-}
-
-TEST(Random, FollowsTheLinearCongruentialSequence) {
-  seedRandom(1);
-  // state 1 -> 1 * 214013 + 2531011 = 2745024, >> 16 = 41
-  EXPECT_EQ(drawRandom(), 41);
-  EXPECT_EQ(drawRandom(), 18467);
-  EXPECT_EQ(drawRandom(), 6334);
-  seedRandom(1);
-  EXPECT_EQ(drawRandom(), 41);
 }

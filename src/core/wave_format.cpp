@@ -1,4 +1,4 @@
-#include "platform/wave_format.h"
+#include "core/wave_format.h"
 
 #include "core/byte_reader.h"
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/system_video_sound.h"
 #include "media/avi_source.h"
-#include "media/system_video_sound.h"
 #include "media_fixtures.h"
 #include "platform/sound_system.h"
 

@@ -1,4 +1,4 @@
-#include "media/system_video_sound.h"
+#include "app/system_video_sound.h"
 
 #include "platform/sound_buffer.h"
 #include "platform/sound_system.h"
