@@ -68,25 +68,26 @@ void fillFrame(const PixelBuffer& frame, Pixel16 colour) {
 // A puzzle cut, built and scattered the way a new game lays it out.
 struct Scene {
   PuzzleCutter cutter;
-  Piece** groups = nullptr;
+  BoardGeometry board;
+  PieceGroups groups;
   int count = 0;
   std::vector<uint8_t> frameBytes, pictureBytes, copyBytes, canvasBytes;
   PixelBuffer frame, picture, copy, canvas;
 
   explicit Scene(const Layout& layout, int orientation = -1) {
-    boardGeometry.boardWidth = layout.boardWidth;
-    boardGeometry.boardHeight = layout.boardHeight;
-    boardGeometry.pictureWidth = layout.pictureWidth;
-    boardGeometry.pictureHeight = layout.pictureHeight;
-    boardGeometry.columns = layout.columns;
-    boardGeometry.rows = layout.rows;
-    boardGeometry.centrePicture();
+    board.boardWidth = layout.boardWidth;
+    board.boardHeight = layout.boardHeight;
+    board.pictureWidth = layout.pictureWidth;
+    board.pictureHeight = layout.pictureHeight;
+    board.columns = layout.columns;
+    board.rows = layout.rows;
+    board.centrePicture();
     seedRandom(12345);
     count = layout.columns * layout.rows;
-    groups = cutter.cut(100, 100, layout.columns, layout.rows, nullptr);
-    cutter.buildMasks(layout.pictureWidth, layout.pictureHeight, count, groups);
+    groups = cutter.cut(100, 100, layout.columns, layout.rows);
+    cutter.buildMasks(layout.pictureWidth, layout.pictureHeight, groups.heads(), board);
     for (int i = 0; i < count; ++i)
-      std::swap(groups[i], groups[drawRandom() % count]);
+      groups.swap(i, drawRandom() % count);
     for (int i = 0; i < count; ++i) {
       Piece* g = groups[i];
       const int o = orientation >= 0 ? (drawRandom(), orientation) : drawRandom() & 3;
@@ -113,16 +114,11 @@ struct Scene {
     buffer.height = layout.pictureHeight;
     return buffer;
   }
-  ~Scene() {
-    for (int i = 0; i < count; ++i)
-      delete groups[i];
-    delete[] groups;
-  }
 
   void compose(BandPainter& painter) {
     fillFrame(frame, 0x4208);
-    painter.DrawGroups(groups, 1, count - 1, frame, picture);
-    groups[0]->DrawShadow(frame, canvas);
+    painter.DrawGroups(groups.data(), 1, count - 1, frame, picture);
+    groups[0]->DrawShadow(frame, canvas, board);
     groups[0]->Draw(frame, picture);
   }
   void floor() {
@@ -187,7 +183,7 @@ void runKernel(benchmark::State& state, int orientation) {
 void runBuildMasks(benchmark::State& state, const Layout* layout) {
   Scene scene(*layout);
   for (auto _ : state) {
-    scene.cutter.buildMasks(layout->pictureWidth, layout->pictureHeight, scene.count, scene.cutter.pieces);
+    scene.cutter.buildMasks(layout->pictureWidth, layout->pictureHeight, scene.groups.heads(), scene.board);
     benchmark::ClobberMemory();
   }
 }

@@ -19,7 +19,6 @@
 #include "game/headless_shell.h"
 #include "game/magnifier.h"
 #include "game/memory_display.h"
-#include "game/play_flags.h"
 #include "puzzle/board_geometry.h"
 #include "puzzle/random.h"
 
@@ -94,21 +93,13 @@ struct Scene {
   std::vector<uint16_t> copy;
 
   Scene() {
-    boardGeometry = BoardGeometry{};
-    playFlags = PlayFlags{};
     seedRandom(12345);
     auto source = std::make_unique<BenchPicture>();
     picture = source.get();
-    game.source = std::move(source);
-    game.SetGrid(7, 6);
-    game.FitPicture();
-    game.Scatter();
-    picture->prepare(game.picture.width, game.picture.height);
-    game.active = 1;
-    game.clockShown = 1;
-    game.handler = &Game::PlayHandler;
+    game.StartFromPicture(std::move(source), 7, 6, true, true);
+    picture->prepare(game.picture().width, game.picture().height);
     game.magnifier.LoadLens(lensImage(), 100, 100);
-    copy.resize(static_cast<size_t>(game.picture.width) * game.picture.height);
+    copy.resize(static_cast<size_t>(game.picture().width) * game.picture().height);
   }
 };
 
@@ -117,7 +108,7 @@ void runFrameFloor(benchmark::State& state) {
   PixelBuffer* frame = scene.display.frameBuffer();
   for (auto _ : state) {
     scene.display.fillImage(*frame, 0x4208);
-    std::memcpy(scene.copy.data(), scene.game.picture.pixels, scene.copy.size() * 2);
+    std::memcpy(scene.copy.data(), scene.game.picture().pixels, scene.copy.size() * 2);
     benchmark::DoNotOptimize(frame->pixels);
     benchmark::DoNotOptimize(scene.copy.data());
     benchmark::ClobberMemory();

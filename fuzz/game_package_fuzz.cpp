@@ -13,7 +13,6 @@
 #include "game/game.h"
 #include "game/headless_shell.h"
 #include "game/package_record.h"
-#include "game/play_flags.h"
 #include "puzzle/board_geometry.h"
 
 namespace {
@@ -94,12 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t naturalWidth = size > PackageRecord::kBytes ? data[PackageRecord::kBytes] * 10 : 320;
   const int32_t naturalHeight = size > PackageRecord::kBytes + 1 ? data[PackageRecord::kBytes + 1] * 10 : 240;
 
-  boardGeometry = BoardGeometry{};
-  playFlags = PlayFlags{};
   HeadlessShell shell(40);
   shell.metrics = {1280, 1024, 4, 4, 20};
-  shell.boardWidth = boardGeometry.boardWidth;
-  shell.boardHeight = boardGeometry.boardHeight;
+  const BoardGeometry board;
+  shell.boardWidth = board.boardWidth;
+  shell.boardHeight = board.boardHeight;
   shell.makePicture = [=] { return std::make_unique<StillPicture>(naturalWidth, naturalHeight); };
   FollowingDisplay display(shell);
   Game game(shell, display);

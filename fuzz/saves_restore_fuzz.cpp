@@ -9,7 +9,6 @@
 #include <string>
 
 #include "puzzle/board_geometry.h"
-#include "puzzle/puzzle_cutter.h"
 #include "saves/byte_source.h"
 #include "saves/packed_file_stream.h"
 #include "saves/restored_groups.h"
@@ -20,12 +19,19 @@ namespace {
 void restore(ByteSource& source) {
   SavedPuzzle puzzle;
   if (!readSavedPuzzle(source, puzzle)) return;
-  static PuzzleCutter cutter;
-  RestoredGroups restored;
-  restored.build(puzzle, cutter, puzzle.rotationAllowed != 0);
-  for (Piece* piece : restored.pieceTable()) {
-    if (!piece || !piece->geometry || !piece->geometry->mask) std::abort();
+  // Small masks keep each run quick; the reader's checks do not depend on the picture size.
+  BoardGeometry board;
+  board.pictureWidth = 64;
+  board.pictureHeight = 48;
+  board.centrePicture();
+  const RestoredBoard restored = restoreBoard(puzzle, board);
+  int32_t pieces = 0;
+  for (const Piece* head : restored.groups) {
+    for (const Piece* piece = head; piece; piece = piece->next, ++pieces) {
+      if (!piece->geometry || !piece->geometry->mask) std::abort();
+    }
   }
+  if (pieces != restored.columns * restored.rows) std::abort();
 }
 
 void preview(ByteSource& source) {
@@ -44,11 +50,6 @@ const std::string& memoryFile(int& handle) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Small masks keep each run quick; the reader's checks do not depend on the picture size.
-  boardGeometry.pictureWidth = 64;
-  boardGeometry.pictureHeight = 48;
-  boardGeometry.centrePicture();
-
   MemoryByteSource logical(data, size);
   restore(logical);
   MemoryByteSource logicalPreview(data, size);

@@ -1,7 +1,6 @@
 #include "app/app_picture.h"
 
 #include "game/game.h"
-#include "puzzle/board_geometry.h"
 
 AppPicture::AppPicture(const Game& game, AnimationButton* button, VideoSoundOutput* videoSound)
     : m_game(game), m_source(this, button, videoSound) {}
@@ -11,6 +10,15 @@ bool AppPicture::open(const std::string& path, uint32_t initialMute) {
   return m_source.open(path.c_str(), initialMute);
 }
 
+bool AppPicture::openAt(const std::string& path, uint32_t initialMute, int32_t width, int32_t height) {
+  m_openingWidth = width;
+  m_openingHeight = height;
+  const bool opened = open(path, initialMute);
+  m_openingWidth = 0;
+  m_openingHeight = 0;
+  return opened;
+}
+
 // Stills, archive pictures and metafiles show the same frame until they are opened again; a
 // video or scene stands on its frame while the animation is off.
 bool AppPicture::moving() const {
@@ -18,13 +26,13 @@ bool AppPicture::moving() const {
 }
 
 bool AppPicture::animationOn() const {
-  return m_game.animationOn != 0;
+  return m_game.animationOn();
 }
 
 int32_t AppPicture::pictureWidth() const {
-  return boardGeometry.pictureWidth;
+  return m_openingWidth > 0 ? m_openingWidth : m_game.geometry().pictureWidth;
 }
 
 int32_t AppPicture::pictureHeight() const {
-  return boardGeometry.pictureHeight;
+  return m_openingHeight > 0 ? m_openingHeight : m_game.geometry().pictureHeight;
 }

@@ -15,6 +15,9 @@ class AppPicture final : public GamePicture, public PictureHost {
   AppPicture(const Game& game, AnimationButton* button, VideoSoundOutput* videoSound);
 
   bool open(const std::string& path, uint32_t initialMute) override;
+  // Opens the picture as if the board's picture area were width x height: a metafile without
+  // a size of its own renders at the area a new puzzle starts from.
+  bool openAt(const std::string& path, uint32_t initialMute, int32_t width, int32_t height);
   void draw(PixelBuffer& picture) override { m_source.draw(picture); }
   void control(uint32_t code, uint32_t parameter) override { m_source.control(code, parameter); }
   int32_t naturalWidth() const override { return static_cast<int32_t>(m_source.naturalWidth()); }
@@ -34,4 +37,7 @@ class AppPicture final : public GamePicture, public PictureHost {
   const Game& m_game;
   PictureSource m_source;
   std::string m_path;
+  // The area an opening is made for, while it lasts; 0 x 0 asks the game.
+  int32_t m_openingWidth = 0;
+  int32_t m_openingHeight = 0;
 };

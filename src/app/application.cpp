@@ -20,13 +20,11 @@
 #include "app/restore_start_folder.h"
 #include "app/window_placement.h"
 #include "game/piece_grid.h"
-#include "game/play_flags.h"
 #include "platform/main_window.h"
 #include "platform/message_widget.h"
 #include "platform/play_area.h"
 #include "platform/shell.h"
 #include "platform/toolbar_strip.h"
-#include "puzzle/board_geometry.h"
 #include "puzzle/random.h"
 #include "saves/saved_puzzles.h"
 #include "saves/saves_prompts.h"
@@ -40,7 +38,7 @@ uint32_t startSeed() {
   return static_cast<uint32_t>(std::time(nullptr));
 }
 
-Application::Application() {
+Application::Application(const BoardGeometry& board) : m_game(m_shell, m_display, board) {
   m_shell.setGame(&m_game);
 }
 
@@ -66,8 +64,8 @@ int Application::InitInstance() {
       [this](MessageWidget& window, const Message& message) { StoreCursor(window, message); });
   Shell::setCursor(Shell::kArrowCursor);
 
-  const int boardWidth = boardGeometry.boardWidth;
-  const int boardHeight = boardGeometry.boardHeight;
+  const int boardWidth = m_game.geometry().boardWidth;
+  const int boardHeight = m_game.geometry().boardHeight;
   const QSize screen = Shell::screenSize();
 
   // The window manager draws the frame and owns the system menu: the client area is fixed and
@@ -114,16 +112,17 @@ int Application::InitInstance() {
 
   m_savesPrompts = std::make_unique<QtSavesPrompts>(m_playArea);
   m_savedPuzzles = std::make_unique<SavedPuzzles>(m_game, m_shell, m_display, *m_savesPrompts, [this] {
-    const auto* picture = dynamic_cast<const AppPicture*>(m_game.source.get());
+    const auto* picture = dynamic_cast<const AppPicture*>(m_game.source());
     return picture ? picture->path() : std::string();
   });
 
   m_toolbarButtons.createToolbar(m_toolbar, &m_buttonRegistry, folder);
   m_game.LoadEndContent();
   m_game.ResetInput();
+  // Nothing is played until the start-up puzzle is laid.
+  m_game.Deactivate();
   m_playArea->setTimer(PlayArea::kTickTimer, PlayArea::kTickMs);
   Shell::setCursor(Shell::kArrowCursor);
-  m_game.handler = &Game::IdleHandler;
   m_savedPuzzles->fileBrowser().setStartFolder(RestoreStartFolder(folder));
 
   PackageRecord record;
@@ -152,7 +151,7 @@ void Application::OpenFileAtStart(const std::string& path) {
 
 void Application::OpenFile(const std::string& path) {
   // The Restore button is disabled during automatic assembly, and a file asks for the same.
-  if (path.empty() || m_shutDown || playFlags.autoAssembling) return;
+  if (path.empty() || m_shutDown || m_game.autoAssembling()) return;
   // A file given while another dialog is open waits for nothing: the player is busy there.
   if (QApplication::activeModalWidget()) return;
   if (isSavedPuzzleName(path)) {
@@ -163,9 +162,9 @@ void Application::OpenFile(const std::string& path) {
 }
 
 void Application::NewPuzzle(const std::string& path) {
-  if (m_shutDown || playFlags.autoAssembling) return;
-  const std::string folder = m_game.programDirectory;
-  const PictureSize board{boardGeometry.boardWidth, boardGeometry.boardHeight};
+  if (m_shutDown || m_game.autoAssembling()) return;
+  const std::string folder = m_game.programDirectory();
+  const PictureSize board{m_game.geometry().boardWidth, m_game.geometry().boardHeight};
   std::string chosen;
   PieceGrid grid;
   NewPuzzleChoices choices;
@@ -175,14 +174,14 @@ void Application::NewPuzzle(const std::string& path) {
     if (!path.empty() && !dialog.choose(path)) return;
     // The puzzle behind waits while the player chooses, as behind any window that takes the
     // focus; at start-up the dialog can come up before the main window ever had the focus.
-    const bool wasPaused = playFlags.paused;
+    const bool wasPaused = m_paused;
     if (!wasPaused) {
       m_game.UpdateClock();
-      playFlags.paused = 1;
+      m_paused = true;
     }
     const bool started = dialog.exec() == QDialog::Accepted && !dialog.path().empty();
     if (!wasPaused) {
-      playFlags.paused = 0;
+      m_paused = false;
       m_game.SetLastTick(Shell::tickCount());
     }
     choices = dialog.choices();
@@ -195,13 +194,10 @@ void Application::NewPuzzle(const std::string& path) {
   std::unique_ptr<GamePicture> picture = m_shell.CreatePicture();
   // A metafile without a size of its own renders at the picture area the new puzzle starts
   // from, as the dialog's preview did; a refusal puts the old area back.
-  const PictureSize oldArea{boardGeometry.pictureWidth, boardGeometry.pictureHeight};
   const PictureSize area = newPuzzleArea(board);
-  boardGeometry.pictureWidth = area.width;
-  boardGeometry.pictureHeight = area.height;
-  const bool opened = picture && picture->open(chosen, m_game.sourceParam);
-  boardGeometry.pictureWidth = oldArea.width;
-  boardGeometry.pictureHeight = oldArea.height;
+  auto* appPicture = dynamic_cast<AppPicture*>(picture.get());
+  const bool opened = appPicture ? appPicture->openAt(chosen, m_game.sourceParam(), area.width, area.height)
+                                 : picture && picture->open(chosen, m_game.sourceParam());
   // The file can have changed or gone while the dialog was open.
   if (!opened) {
     const auto* refused = dynamic_cast<const AppPicture*>(picture.get());
@@ -214,11 +210,10 @@ void Application::NewPuzzle(const std::string& path) {
 }
 
 void Application::StoreCursor(MessageWidget&, const Message& message) {
-  if (playFlags.paused || message.kind != kMsgMouseMove) return;
+  if (m_paused || message.kind != kMsgMouseMove) return;
   // Kept signed: while a button is held the pointer stays with the pressed window, and a drag
   // past its left or top edge must not read as a point tens of thousands of pixels away.
-  playFlags.cursorX = pointX(message.second);
-  playFlags.cursorY = pointY(message.second);
+  m_game.SetCursorPosition(pointX(message.second), pointY(message.second));
 }
 
 void Application::SendKey(int key) {
@@ -246,7 +241,7 @@ intptr_t Application::WindowProcedure(MessageWidget& window, const Message& mess
       if (main) {
         if (m_displayReady) {
           Shell::setCursor(m_savedCursor ? m_savedCursor : Shell::kArrowCursor);
-          playFlags.paused = 0;
+          m_paused = false;
         }
         // A dialog that held the focus may have changed what the board shows.
         m_game.RedrawBoard();
@@ -260,14 +255,14 @@ intptr_t Application::WindowProcedure(MessageWidget& window, const Message& mess
         MessageWidget::releaseCapture();
         if (m_displayReady) {
           m_savedCursor = Shell::currentCursor();
-          playFlags.paused = 1;
+          m_paused = true;
         }
         m_game.UpdateClock();
       }
       break;
     case kMsgPaint:
       if (main) m_mainPainted = true;
-      if (!playArea && playFlags.paused && m_displayReady) {
+      if (!playArea && m_paused && m_displayReady) {
         m_display.present();
         Shell::sleep(kPausedPaintSleepMs);
       }
@@ -279,7 +274,7 @@ intptr_t Application::WindowProcedure(MessageWidget& window, const Message& mess
       if (message.first == 'N') {
         // A held key opens the dialog once; like the game's own keys, N waits while groups are
         // selected, a rubber band is drawn or a group is carried.
-        const bool busy = m_game.rubberBand || m_game.selectionCount > 0 || m_game.dragging;
+        const bool busy = m_game.rubberBand() || m_game.selectionCount() > 0 || m_game.dragging();
         if ((message.second & kKeyWasDown) == 0 && !busy) NewPuzzle({});
         return 0;
       }
@@ -289,12 +284,12 @@ intptr_t Application::WindowProcedure(MessageWidget& window, const Message& mess
       if (playArea) {
         m_buttonRegistry.relayTick();
         m_sounds.rest();
-        if (!playFlags.paused) m_game.HandleMessage(message.kind, message.first, message.second);
+        if (!m_paused) m_game.HandleMessage(message.kind, message.first, message.second);
         return 0;
       }
       break;
     default:
-      if (playArea && !playFlags.paused) m_game.HandleMessage(message.kind, message.first, message.second);
+      if (playArea && !m_paused) m_game.HandleMessage(message.kind, message.first, message.second);
       break;
   }
   return window.defaultProcedure(message);
@@ -328,7 +323,7 @@ void Application::Command(MessageWidget& window, const Message& message) {
         break;
       case 4024: {
         Shell::openWithDefaultAction(
-            QString::fromStdString(m_game.programDirectory + ResourceFiles::kHelpFile));
+            QString::fromStdString(m_game.programDirectory() + ResourceFiles::kHelpFile));
         Shell::sleep(kHelpSleepMs);
         break;
       }
@@ -340,12 +335,13 @@ void Application::Command(MessageWidget& window, const Message& message) {
         break;
       case kHomeButton:
         // The opener's verdict comes once it has exited; the game plays on meanwhile.
-        Shell::openWithDefaultAction(
-            QStringLiteral("http://") + QString::fromStdString(m_game.homeLink), m_toolbar, [](bool opened) {
-              if (!opened) {
-                Shell::messageBox(nullptr, QStringLiteral("Incorrect URL"), QStringLiteral("Vorel! Viduvu"));
-              }
-            });
+        Shell::openWithDefaultAction(QStringLiteral("http://") + QString::fromStdString(m_game.homeLink()),
+                                     m_toolbar, [](bool opened) {
+                                       if (!opened) {
+                                         Shell::messageBox(nullptr, QStringLiteral("Incorrect URL"),
+                                                           QStringLiteral("Vorel! Viduvu"));
+                                       }
+                                     });
         break;
       default:
         break;
@@ -418,10 +414,9 @@ void Application::EndOnRequest() {
 void Application::Shutdown() {
   if (m_shutDown) return;
   m_shutDown = true;
-  m_game.handler = &Game::IdleHandler;
+  m_game.Deactivate();
   if (m_playArea) m_playArea->stopTimer(PlayArea::kTickTimer);
   m_toolbarButtons.destroy();
-  m_game.source.reset();
+  m_game.ClosePicture();
   m_sounds.releaseAll();
-  m_game.Deactivate();
 }

@@ -40,7 +40,8 @@ class Application {
   // How often a request to end looks again for the dialogs it cancelled to have gone.
   static constexpr int kEndRetryMs = 20;
 
-  Application();
+  // The first window is made for a board of the given sizes.
+  explicit Application(const BoardGeometry& board = BoardGeometry{});
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
@@ -62,6 +63,8 @@ class Application {
   void NewPuzzle(const std::string& path);
 
   Game& game() { return m_game; }
+  // The main window has lost the focus.
+  bool paused() const { return m_paused; }
   Toolbar& toolbarButtons() { return m_toolbarButtons; }
   MainWindow* mainWindow() const { return m_mainWindow.get(); }
   PlayArea* playArea() const { return m_playArea; }
@@ -98,11 +101,12 @@ class Application {
   AppShell m_shell{m_display, m_sounds, m_videoSound, m_toolbarButtons, m_background};
   Game m_game{m_shell, m_display};
   ResourceFiles m_resources;
-  Look m_look{m_game.backgroundColour, m_game.solidBackground,
-              m_game.tileBackground,   m_background,
-              m_toolbarButtons,        {}};
+  Look m_look{m_game.backdrop.colour, m_game.backdrop.solid, m_game.backdrop.tile,
+              m_background,           m_toolbarButtons,      {}};
 
   bool m_displayReady = false;
+  // The main window has lost the focus: the game gets no ticks and no pointer.
+  bool m_paused = false;
   int m_savedCursor = 0;
   bool m_shutDown = false;
   bool m_mainPainted = false;

@@ -5,8 +5,6 @@
 
 #include "core/message.h"
 #include "game/piece_grid.h"
-#include "game/play_flags.h"
-#include "puzzle/board_geometry.h"
 #include "puzzle/random.h"
 
 namespace {
@@ -35,146 +33,204 @@ void outlineRect(PixelBuffer& frame, int32_t x0, int32_t y0, int32_t x1, int32_t
 
 }  // namespace
 
-Game::Game(GameShell& shell, GameDisplay& display) : magnifier(shell), m_shell(shell), m_display(display) {
-  shadowCanvas.bitsPerPixel = 8;
+Game::Game(GameShell& shell, GameDisplay& display, const BoardGeometry& board)
+    : magnifier(shell), m_shell(shell), m_display(display) {
+  m_board.geometry = board;
+  m_shadowCanvas.bitsPerPixel = 8;
   AllocateShadowCanvas();
-  Piece::setHost(this);
+  m_board.host = this;
 }
 
 Game::~Game() {
   DestroyPieces();
   ReleaseEndContent();
-  if (Piece::host() == this) Piece::setHost(nullptr);
 }
 
 void Game::AllocateShadowCanvas() {
-  m_shadowStorage.assign(static_cast<size_t>(boardGeometry.boardWidth + BoardGeometry::kShadowMargin) *
-                             (boardGeometry.boardHeight + BoardGeometry::kShadowMargin),
+  m_shadowStorage.assign(static_cast<size_t>(m_board.geometry.boardWidth + BoardGeometry::kShadowMargin) *
+                             (m_board.geometry.boardHeight + BoardGeometry::kShadowMargin),
                          0);
-  shadowCanvas.pixels = m_shadowStorage.data();
+  m_shadowCanvas.pixels = m_shadowStorage.data();
 }
 
 void Game::DestroyPieces() {
-  for (int32_t i = 0; i < selectionCount; ++i)
-    delete selection[i];
-  selection.clear();
-  selectionCount = 0;
-  if (groups) {
-    for (int32_t i = 0; i < groupCount; ++i)
-      delete groups[i];
-    delete[] groups;
-    groups = nullptr;
-  }
-  neighbourBits.clear();
+  m_selection.clear();
+  m_groups.clear();
+  m_hasBoard = false;
+  m_neighbourBits.clear();
 }
 
 void Game::LoadEndContent() {
-  nodesVariation = 100;
-  bossVariation = 100;
+  m_nodesVariation = 100;
+  m_bossVariation = 100;
   magnifier.LoadLens(m_shell.ProgramResource("LUPA", 180), 100, 100);
-  m_shell.SetButtonColour(buttonColour);
-  homeLink.clear();
+  m_shell.SetButtonColour(m_buttonColour);
+  m_homeLink.clear();
   ReleaseEndContent();
-  endArchiveBytes = m_shell.ProgramResource("FINITA", 196);
-  if (endArchiveBytes.empty()) return;
-  endArchive =
-      std::make_unique<Archive>(endArchiveBytes.data(), static_cast<uint32_t>(endArchiveBytes.size()));
-  makeSprite = endArchive->objectByName("make");
-  vorelSprite = endArchive->objectByName("vorel");
-  if (makeSprite) makeSprite->load();
-  if (vorelSprite) vorelSprite->load();
+  m_endArchiveBytes = m_shell.ProgramResource("FINITA", 196);
+  if (m_endArchiveBytes.empty()) return;
+  m_endArchive =
+      std::make_unique<Archive>(m_endArchiveBytes.data(), static_cast<uint32_t>(m_endArchiveBytes.size()));
+  m_makeSprite = m_endArchive->objectByName("make");
+  m_vorelSprite = m_endArchive->objectByName("vorel");
+  if (m_makeSprite) m_makeSprite->load();
+  if (m_vorelSprite) m_vorelSprite->load();
 }
 
 void Game::ReleaseEndContent() {
-  if (endArchive) {
-    if (makeSprite) endArchive->releaseObject(makeSprite);
-    if (vorelSprite) endArchive->releaseObject(vorelSprite);
+  if (m_endArchive) {
+    if (m_makeSprite) m_endArchive->releaseObject(m_makeSprite);
+    if (m_vorelSprite) m_endArchive->releaseObject(m_vorelSprite);
   }
-  makeSprite = nullptr;
-  vorelSprite = nullptr;
-  endArchive.reset();
-  endArchiveBytes.clear();
+  m_makeSprite = nullptr;
+  m_vorelSprite = nullptr;
+  m_endArchive.reset();
+  m_endArchiveBytes.clear();
 }
 
 void Game::ResetInput() {
   // Dropping the selection without putting it back would lose its pieces from the puzzle.
-  if (selectionCount > 0) ReleaseSelection();
-  selectionCount = 0;
-  rubberBand = 0;
-  movingSelection = 0;
-  handler = &Game::PlayHandler;
+  if (m_selection.size() > 0) ReleaseSelection();
+  m_rubberBand = 0;
+  m_movingSelection = 0;
+  m_handler = &Game::PlayHandler;
 }
 
 bool Game::SetGrid(int32_t columns, int32_t rows) {
   m_redrawDue = true;
   // Selected groups are pieces of the puzzle too: they go with the rest.
   DestroyPieces();
-  if (columns < 1 || rows < 1 || static_cast<int64_t>(columns) * rows > kMaxPuzzlePieces) {
-    groupCount = 0;
-    return false;
-  }
-  boardGeometry.columns = columns;
-  boardGeometry.rows = rows;
-  groupCount = columns * rows;
-  neighbourBits.assign((groupCount + 31) / 32, 0);
-  selection.assign(groupCount, nullptr);
-  groups = cutter.cut(nodesVariation, bossVariation, columns, rows, nullptr);
-  if (!groups) {
-    groupCount = 0;
-    return false;
-  }
+  if (columns < 1 || rows < 1 || static_cast<int64_t>(columns) * rows > kMaxPuzzlePieces) return false;
+  m_board.geometry.columns = columns;
+  m_board.geometry.rows = rows;
+  m_neighbourBits.assign((columns * rows + 31) / 32, 0);
+  m_groups = m_cutter.cut(m_nodesVariation, m_bossVariation, columns, rows);
+  m_hasBoard = true;
   return true;
+}
+
+namespace {
+
+// Whether the groups hold every piece of a columns x rows grid exactly once, each with its
+// record, and each head counting the pieces of its chain.
+bool holdsEveryPieceOnce(const PieceGroups& groups, int32_t columns, int32_t rows) {
+  if (columns < 1 || rows < 1 || static_cast<int64_t>(columns) * rows > kMaxPuzzlePieces) return false;
+  const int32_t total = columns * rows;
+  std::vector<bool> seen(static_cast<size_t>(total), false);
+  int32_t pieces = 0;
+  for (const Piece* head : groups) {
+    int32_t chain = 0;
+    for (const Piece* piece = head; piece; piece = piece->next) {
+      const PieceRecord* record = piece->geometry;
+      if (!record || record->index < 0 || record->index >= total || seen[record->index]) return false;
+      seen[record->index] = true;
+      ++chain;
+    }
+    if (chain != head->groupCount) return false;
+    pieces += chain;
+  }
+  return pieces == total;
+}
+
+}  // namespace
+
+bool Game::AdoptBoard(RestoredBoard board, std::unique_ptr<GamePicture> opened) {
+  if (!holdsEveryPieceOnce(board.groups, board.columns, board.rows)) return false;
+  m_rotationAllowed = board.rotationAllowed ? 1 : 0;
+  m_shell.EnableButton(kCompassButton, m_rotationAllowed != 0);
+  m_redrawDue = true;
+  // The old puzzle goes, selection included.
+  DestroyPieces();
+  m_board.geometry.columns = board.columns;
+  m_board.geometry.rows = board.rows;
+  m_groups = std::move(board.groups);
+  m_hasBoard = true;
+  m_neighbourBits.assign((board.columns * board.rows + 31) / 32, 0);
+  // A travel or an assembly of the old puzzle has nothing left to move.
+  m_flags.joinInProgress = 0;
+  m_flags.autoAssembling = 0;
+  if (opened) {
+    m_source = std::move(opened);
+    m_shell.PictureOpened(m_source.get());
+  }
+  if (m_source) m_source->control(m_animationOn ? kPlayOn : kPlayOff, 1);
+  m_active = 1;
+  m_handler = &Game::PlayHandler;
+  m_clockShown = board.clockShown ? 1 : 0;
+  m_elapsedMs = board.elapsedMs;
+  m_lastTick = m_shell.TickCount();
+  m_flags.finished = 0;
+  return true;
+}
+
+void Game::UsePicture(std::unique_ptr<GamePicture> opened) {
+  m_redrawDue = true;
+  m_source = std::move(opened);
+  m_shell.PictureOpened(m_source.get());
+}
+
+void Game::LayPictureArea(int32_t left, int32_t top, int32_t width, int32_t height) {
+  m_redrawDue = true;
+  m_board.geometry.pictureLeft = left;
+  m_board.geometry.pictureTop = top;
+  m_board.geometry.pictureWidth = width;
+  m_board.geometry.pictureHeight = height;
+}
+
+void Game::Deactivate() {
+  m_handler = &Game::IdleHandler;
+  m_active = 0;
 }
 
 void Game::FitPicture() {
   m_redrawDue = true;
   const PictureSize natural =
-      source ? PictureSize{source->naturalWidth(), source->naturalHeight()} : PictureSize{};
+      m_source ? PictureSize{m_source->naturalWidth(), m_source->naturalHeight()} : PictureSize{};
   const PictureSize fitted =
-      fitPictureSize(PictureSize{boardGeometry.pictureWidth, boardGeometry.pictureHeight}, natural,
-                     PictureSize{boardGeometry.boardWidth, boardGeometry.boardHeight});
-  if (fitted.width != picture.width || fitted.height != picture.height) {
-    boardGeometry.pictureWidth = fitted.width;
-    boardGeometry.pictureHeight = fitted.height;
-    boardGeometry.centrePicture();
+      fitPictureSize(PictureSize{m_board.geometry.pictureWidth, m_board.geometry.pictureHeight}, natural,
+                     PictureSize{m_board.geometry.boardWidth, m_board.geometry.boardHeight});
+  if (fitted.width != m_picture.width || fitted.height != m_picture.height) {
+    m_board.geometry.pictureWidth = fitted.width;
+    m_board.geometry.pictureHeight = fitted.height;
+    m_board.geometry.centrePicture();
     AllocatePicture(fitted.width, fitted.height);
   }
-  if (groups) cutter.buildMasks(picture.width, picture.height, boardGeometry.totalPieces(), groups);
+  if (m_hasBoard) m_cutter.buildMasks(m_picture.width, m_picture.height, m_groups.heads(), m_board.geometry);
 }
 
 void Game::AllocatePicture(int32_t width, int32_t height) {
   m_pictureStorage.assign(static_cast<size_t>(width) * height, 0);
-  picture.pixels = reinterpret_cast<uint8_t*>(m_pictureStorage.data());
-  picture.width = width;
-  picture.height = height;
-  picture.pitch = 2 * width;
-  picture.bitsPerPixel = 16;
+  m_picture.pixels = reinterpret_cast<uint8_t*>(m_pictureStorage.data());
+  m_picture.width = width;
+  m_picture.height = height;
+  m_picture.pitch = 2 * width;
+  m_picture.bitsPerPixel = 16;
 }
 
 void Game::Scatter() {
-  if (!groups || groupCount <= 0) return;
-  const int32_t columns = boardGeometry.columns;
-  for (int32_t i = 0; i < groupCount; ++i) {
-    const int32_t j = drawRandom() % groupCount;
-    std::swap(groups[i], groups[j]);
+  if (m_groups.empty()) return;
+  const int32_t columns = m_board.geometry.columns;
+  for (int32_t i = 0; i < m_groups.size(); ++i) {
+    const int32_t j = drawRandom() % m_groups.size();
+    m_groups.swap(i, j);
   }
-  for (int32_t i = 0; i < groupCount; ++i) {
-    Piece* g = groups[i];
+  for (int32_t i = 0; i < m_groups.size(); ++i) {
+    Piece* g = m_groups[i];
     const int orientation = drawRandom() & 3;
     if (!g || !g->geometry) {
       drawRandom();
       drawRandom();
       continue;
     }
-    if (rotationAllowed) {
+    if (m_rotationAllowed) {
       for (int turns = 0; turns < 4 && g->geometry->orientation != orientation; ++turns)
         g->Turn();
     }
-    const int32_t x = (i % columns) * boardGeometry.boardWidth / columns + (drawRandom() * 4) / kRandomMax;
+    const int32_t x = (i % columns) * m_board.geometry.boardWidth / columns + (drawRandom() * 4) / kRandomMax;
     g->geometry->x = x;
     g->groupBox[kBoxX] = x;
-    const int32_t y =
-        (i / columns) * boardGeometry.boardHeight / boardGeometry.rows + (drawRandom() * 4) / kRandomMax;
+    const int32_t y = (i / columns) * m_board.geometry.boardHeight / m_board.geometry.rows +
+                      (drawRandom() * 4) / kRandomMax;
     g->geometry->y = y;
     g->groupBox[kBoxY] = y;
   }
@@ -182,34 +238,34 @@ void Game::Scatter() {
 
 int Game::StartFromPackage(const PackageRecord& record) {
   m_shell.SetCursor(GameCursor::kHourglass);
-  backgroundColour = record.backgroundColour;
-  nodesVariation = record.nodesVariation;
-  bossVariation = record.bossVariation;
-  boardGeometry.pictureWidth = record.pictureWidth;
-  boardGeometry.pictureHeight = record.pictureHeight;
-  boardGeometry.centrePicture();
-  solidBackground = record.solidBackground;
-  buttonColour = record.buttonColour;
-  soundOn = record.soundOn;
-  rotationAllowed = record.rotationAllowed;
-  clockShown = record.clockShown;
-  tileBackground = record.tileBackground;
+  backdrop.colour = record.backgroundColour;
+  m_nodesVariation = record.nodesVariation;
+  m_bossVariation = record.bossVariation;
+  m_board.geometry.pictureWidth = record.pictureWidth;
+  m_board.geometry.pictureHeight = record.pictureHeight;
+  m_board.geometry.centrePicture();
+  backdrop.solid = record.solidBackground;
+  m_buttonColour = record.buttonColour;
+  m_soundOn = record.soundOn;
+  m_rotationAllowed = record.rotationAllowed;
+  m_clockShown = record.clockShown;
+  backdrop.tile = record.tileBackground;
   SetBoardSize(record.boardWidth, record.boardHeight);
   SetGrid(record.columns, record.rows);
-  m_shell.LoadBackground(programDirectory + record.backgroundName);
-  homeLink += record.webAddress;
-  m_shell.SetHomeTooltip(homeLink);
-  if (!source) source = m_shell.CreatePicture();
-  if (source) source->open(programDirectory + record.mediaName, sourceParam);
-  m_shell.PictureOpened(source.get());
+  m_shell.LoadBackground(m_programDirectory + record.backgroundName);
+  m_homeLink += record.webAddress;
+  m_shell.SetHomeTooltip(m_homeLink);
+  if (!m_source) m_source = m_shell.CreatePicture();
+  if (m_source) m_source->open(m_programDirectory + record.mediaName, m_sourceParam);
+  m_shell.PictureOpened(m_source.get());
   FitPicture();
   Scatter();
-  active = 1;
-  m_shell.SetButtonColour(buttonColour);
-  m_shell.EnableButton(kCompassButton, rotationAllowed != 0);
-  m_shell.SetButtonDown(kSoundButton, soundOn != 0);
+  m_active = 1;
+  m_shell.SetButtonColour(m_buttonColour);
+  m_shell.EnableButton(kCompassButton, m_rotationAllowed != 0);
+  m_shell.SetButtonDown(kSoundButton, m_soundOn != 0);
   m_shell.SetCursor(GameCursor::kArrow);
-  handler = &Game::PlayHandler;
+  m_handler = &Game::PlayHandler;
   return 1;
 }
 
@@ -219,37 +275,38 @@ bool Game::StartFromPicture(std::unique_ptr<GamePicture> opened, int32_t columns
     return false;
   m_shell.SetCursor(GameCursor::kHourglass);
   ResetInput();
-  dragging = 0;
+  m_dragging = 0;
   // A travel, an assembly or the end of the old puzzle has nothing left to act on.
-  playFlags.joinInProgress = 0;
-  playFlags.autoAssembling = 0;
-  playFlags.finished = 0;
-  rotationAllowed = rotation ? 1 : 0;
-  clockShown = clock ? 1 : 0;
+  m_flags.joinInProgress = 0;
+  m_flags.autoAssembling = 0;
+  m_flags.finished = 0;
+  m_rotationAllowed = rotation ? 1 : 0;
+  m_clockShown = clock ? 1 : 0;
   if (!SetGrid(columns, rows)) {
     m_shell.SetCursor(GameCursor::kArrow);
-    active = 0;
+    m_active = 0;
     return false;
   }
-  source = std::move(opened);
-  m_shell.PictureOpened(source.get());
-  source->control(animationOn ? kPlayOn : kPlayOff, 1);
+  m_source = std::move(opened);
+  m_shell.PictureOpened(m_source.get());
+  m_source->control(m_animationOn ? kPlayOn : kPlayOff, 1);
   // The new picture is as quiet as the sound button says.
-  if (!soundOn) source->control(kSoundOff, 0);
-  const PictureSize area = newPuzzleArea(PictureSize{boardGeometry.boardWidth, boardGeometry.boardHeight});
-  boardGeometry.pictureWidth = area.width;
-  boardGeometry.pictureHeight = area.height;
+  if (!m_soundOn) m_source->control(kSoundOff, 0);
+  const PictureSize area =
+      newPuzzleArea(PictureSize{m_board.geometry.boardWidth, m_board.geometry.boardHeight});
+  m_board.geometry.pictureWidth = area.width;
+  m_board.geometry.pictureHeight = area.height;
   FitPicture();
   Scatter();
-  pictureShown = 0;
+  m_pictureShown = 0;
   m_shell.SetButtonDown(kPictureButton, false);
   RestoreToolbar();
-  m_shell.EnableButton(kCompassButton, rotationAllowed != 0);
+  m_shell.EnableButton(kCompassButton, m_rotationAllowed != 0);
   UpdateSizeButtons();
-  elapsedMs = 0;
-  lastTick = m_shell.TickCount();
-  active = 1;
-  handler = &Game::PlayHandler;
+  m_elapsedMs = 0;
+  m_lastTick = m_shell.TickCount();
+  m_active = 1;
+  m_handler = &Game::PlayHandler;
   m_shell.SetCursor(GameCursor::kArrow);
   return true;
 }
@@ -257,16 +314,22 @@ bool Game::StartFromPicture(std::unique_ptr<GamePicture> opened, int32_t columns
 void Game::IdleHandler(uint32_t, uintptr_t, intptr_t) {}
 
 void Game::PlayHandler(uint32_t message, uintptr_t first, intptr_t second) {
-  if (playFlags.finished) {
+  if (m_flags.finished) {
     EndHandler(message, first, second);
     return;
   }
   // Any input may change what the frame shows.
   if (message != kMsgTimer) m_redrawDue = true;
   switch (message) {
-    case kMsgTimer:
-      ComposeFrame();
+    case kMsgTimer: {
+      UpdateClock();
+      // Without a frame to show it the board stands still.
+      PixelBuffer* frame = m_display.frameBuffer();
+      if (!frame || !frame->pixels) break;
+      StepPieces();
+      ComposeFrame(*frame);
       break;
+    }
     case kMsgLeftButtonDown:
       LeftDown();
       break;
@@ -291,7 +354,7 @@ void Game::PlayHandler(uint32_t message, uintptr_t first, intptr_t second) {
 }
 
 void Game::KeyDown(int key) {
-  if (rubberBand || selectionCount > 0 || !groups) return;
+  if (m_rubberBand || m_selection.size() > 0 || !m_hasBoard) return;
   switch (key) {
     case 'A':
       AssembleCommand();
@@ -300,8 +363,8 @@ void Game::KeyDown(int key) {
       JoinCommand();
       break;
     case 'P':
-      animationOn = !animationOn;
-      if (animationOn) {
+      m_animationOn = !m_animationOn;
+      if (m_animationOn) {
         AnimationOn();
       } else {
         AnimationOff();
@@ -311,20 +374,20 @@ void Game::KeyDown(int key) {
       Upright();
       break;
     case 'S':
-      soundOn = !soundOn;
-      if (soundOn) {
+      m_soundOn = !m_soundOn;
+      if (m_soundOn) {
         SoundOn();
       } else {
         SoundOff();
       }
       break;
     case 'V':
-      if (!pictureShown) {
-        pictureShown = 1;
+      if (!m_pictureShown) {
+        m_pictureShown = 1;
         AddPenalty(kPicturePenalty);
         m_shell.SetButtonDown(kPictureButton, true);
       } else {
-        pictureShown = 0;
+        m_pictureShown = 0;
         m_shell.SetButtonDown(kPictureButton, false);
       }
       break;
@@ -334,62 +397,63 @@ void Game::KeyDown(int key) {
 }
 
 void Game::AnimationOn() {
-  animationOn = 1;
-  if (source) source->control(kPlayOn, 0);
+  m_animationOn = 1;
+  if (m_source) m_source->control(kPlayOn, 0);
   SoundOn();
   m_shell.SetButtonDown(kAnimationButton, true);
 }
 
 void Game::AnimationOff() {
-  animationOn = 0;
-  if (source) source->control(kPlayOff, 0);
+  m_animationOn = 0;
+  if (m_source) m_source->control(kPlayOff, 0);
   SoundOff();
   m_shell.SetButtonDown(kAnimationButton, false);
 }
 
 void Game::SoundOn() {
-  soundOn = 1;
-  if (source) source->control(kSoundOn, 0);
+  m_soundOn = 1;
+  if (m_source) m_source->control(kSoundOn, 0);
   m_shell.SetButtonDown(kSoundButton, true);
 }
 
 void Game::SoundOff() {
-  soundOn = 0;
-  if (source) source->control(kSoundOff, 0);
+  m_soundOn = 0;
+  if (m_source) m_source->control(kSoundOff, 0);
   m_shell.SetButtonDown(kSoundButton, false);
 }
 
 void Game::DrawBackground(PixelBuffer& frame) {
   const PixelBuffer* bitmap = m_shell.Background();
-  if (bitmap && bitmap->pixels && bitmap->width > 0 && bitmap->height > 0 && !solidBackground) {
-    if (tileBackground) {
+  if (bitmap && bitmap->pixels && bitmap->width > 0 && bitmap->height > 0 && !backdrop.solid) {
+    if (backdrop.tile) {
       m_display.tileImage(frame, *bitmap);
     } else {
       m_display.scaleImage(frame, *bitmap);
     }
   } else {
-    m_display.fillImage(frame, static_cast<Pixel16>(backgroundColour));
+    m_display.fillImage(frame, static_cast<Pixel16>(backdrop.colour));
   }
 }
 
 void Game::DrawGroups(PixelBuffer& frame) {
-  if (source && picture.pixels) source->draw(picture);
-  if (!picture.pixels) return;
-  m_bandPainter.DrawGroups(groups, 1, groupCount - 1, frame, picture);
-  if (pictureShown) {
-    const int32_t left = boardGeometry.pictureLeft;
-    const int32_t top = boardGeometry.pictureTop;
+  if (m_source && m_picture.pixels) m_source->draw(m_picture);
+  if (!m_picture.pixels) return;
+  m_bandPainter.DrawGroups(m_groups.data(), 1, m_groups.size() - 1, frame, m_picture);
+  if (m_pictureShown) {
+    const int32_t left = m_board.geometry.pictureLeft;
+    const int32_t top = m_board.geometry.pictureTop;
     // The copy is not clipped: only a picture that lies wholly on the frame is laid over it.
-    if (left >= 0 && top >= 0 && left + picture.width <= frame.width &&
-        top + picture.height <= frame.height) {
-      m_display.copyImage(frame, left, top, picture);
+    if (left >= 0 && top >= 0 && left + m_picture.width <= frame.width &&
+        top + m_picture.height <= frame.height) {
+      m_display.copyImage(frame, left, top, m_picture);
     }
   }
-  if (groups && groupCount > 0 && groups[0]) {
-    if (!playFlags.autoAssembling && shadowCanvas.pixels) groups[0]->DrawShadow(frame, shadowCanvas);
-    groups[0]->Draw(frame, picture);
+  if (Piece* top = m_groups.top()) {
+    if (!m_flags.autoAssembling && m_shadowCanvas.pixels)
+      top->DrawShadow(frame, m_shadowCanvas, m_board.geometry);
+    top->Draw(frame, m_picture);
   }
-  seamFlash.DrawSeam(frame);
+  m_seamFlash.DrawSeam(frame);
 }
 
 namespace {
@@ -429,19 +493,19 @@ class Stamp {
 uint64_t Game::BoardStamp(const PixelBuffer& frame) {
   Stamp stamp;
   stamp << frame.pixels << frame.width << frame.height << frame.pitch;
-  stamp << active << pictureShown << backgroundColour << solidBackground << tileBackground;
+  stamp << m_active << m_pictureShown << backdrop.colour << backdrop.solid << backdrop.tile;
   const PixelBuffer* bitmap = m_shell.Background();
   stamp << bitmap << (bitmap ? bitmap->pixels : nullptr) << (bitmap ? bitmap->width : 0)
         << (bitmap ? bitmap->height : 0);
-  stamp << boardGeometry.pictureLeft << boardGeometry.pictureTop << boardGeometry.pictureWidth
-        << boardGeometry.pictureHeight;
-  stamp << picture.pixels << picture.width << picture.height << source.get();
-  stamp << playFlags.autoAssembling << seamFlash.state;
+  stamp << m_board.geometry.pictureLeft << m_board.geometry.pictureTop << m_board.geometry.pictureWidth
+        << m_board.geometry.pictureHeight;
+  stamp << m_picture.pixels << m_picture.width << m_picture.height << m_source.get();
+  stamp << m_flags.autoAssembling << m_seamFlash.state;
   stamp << magnifier.shown << magnifier.posX << magnifier.posY << magnifier.zoom;
-  stamp << reinterpret_cast<uintptr_t>(groups) << groupCount;
-  for (int32_t i = 0; groups && i < groupCount; ++i)
-    stamp << static_cast<const Piece*>(groups[i]);
-  stamp << selectionCount << rubberBand;
+  stamp << m_hasBoard << m_groups.size();
+  for (const Piece* group : m_groups)
+    stamp << group;
+  stamp << m_selection.size() << m_rubberBand;
   return stamp.value();
 }
 
@@ -449,9 +513,9 @@ bool Game::FrameDue(const PixelBuffer& frame) {
   // A moving picture, a blinking selection, a seam flash and a glass the game cannot see into
   // show something new on every tick. A picture that has just stopped is drawn once more: its
   // last tick moved it on past the frame presented.
-  const bool moving = source && source->moving();
-  const bool everyTick = moving || m_pictureMoved || rubberBand || selectionCount > 0 ||
-                         seamFlash.state == SeamFlash::kShow || lens != &magnifier;
+  const bool moving = m_source && m_source->moving();
+  const bool everyTick = moving || m_pictureMoved || m_rubberBand || m_selection.size() > 0 ||
+                         m_seamFlash.state == SeamFlash::kShow || m_lens != &magnifier;
   const uint64_t stamp = BoardStamp(frame);
   const bool due = m_redrawDue || everyTick || stamp != m_presentedStamp;
   m_pictureMoved = moving;
@@ -460,43 +524,43 @@ bool Game::FrameDue(const PixelBuffer& frame) {
   return due;
 }
 
-void Game::ComposeFrame() {
-  UpdateClock();
-  PixelBuffer* frame = m_display.frameBuffer();
-  if (!frame || !frame->pixels) return;
-  if (active && groups && groupCount > 0 && groups[0]) groups[0]->TickStep();
-  if (!FrameDue(*frame)) return;
-  DrawBackground(*frame);
-  outlineRect(*frame, boardGeometry.pictureLeft, boardGeometry.pictureTop,
-              boardGeometry.pictureLeft + boardGeometry.pictureWidth - 1,
-              boardGeometry.pictureTop + boardGeometry.pictureHeight - 1, kPictureOutline);
-  if (!active) {
+void Game::StepPieces() {
+  if (m_active && m_groups.top()) m_groups.top()->TickStep(m_board);
+}
+
+void Game::ComposeFrame(PixelBuffer& frame) {
+  if (!FrameDue(frame)) return;
+  DrawBackground(frame);
+  outlineRect(frame, m_board.geometry.pictureLeft, m_board.geometry.pictureTop,
+              m_board.geometry.pictureLeft + m_board.geometry.pictureWidth - 1,
+              m_board.geometry.pictureTop + m_board.geometry.pictureHeight - 1, kPictureOutline);
+  if (!m_active) {
     m_display.present();
     return;
   }
-  DrawGroups(*frame);
-  if (rubberBand || selectionCount > 0) {
-    m_display.darkenRect(selLeft, selTop, selRight, selBottom);
-    outlineRect(*frame, selLeft, selTop, selRight, selBottom,
-                static_cast<Pixel16>(playFlags.blinkPhase * 0xFFFF));
-    playFlags.blinkPhase = (playFlags.blinkPhase + 1) & 1;
+  DrawGroups(frame);
+  if (m_rubberBand || m_selection.size() > 0) {
+    m_display.darkenRect(m_selLeft, m_selTop, m_selRight, m_selBottom);
+    outlineRect(frame, m_selLeft, m_selTop, m_selRight, m_selBottom,
+                static_cast<Pixel16>(m_flags.blinkPhase * 0xFFFF));
+    m_flags.blinkPhase = (m_flags.blinkPhase + 1) & 1;
   }
-  if (picture.pixels) {
-    for (int32_t i = selectionCount - 1; i >= 0; --i)
-      selection[i]->Draw(*frame, picture);
+  if (m_picture.pixels) {
+    for (int32_t i = m_selection.size() - 1; i >= 0; --i)
+      m_selection[i]->Draw(frame, m_picture);
   }
-  lens->DrawLens(*frame);
+  m_lens->DrawLens(frame);
   m_display.present();
 }
 
 bool Game::autoAssembling() const {
-  return playFlags.autoAssembling != 0;
+  return m_flags.autoAssembling != 0;
 }
 void Game::setAutoAssembling(bool on) {
-  playFlags.autoAssembling = on ? 1 : 0;
+  m_flags.autoAssembling = on ? 1 : 0;
 }
 void Game::setJoinInProgress(bool on) {
-  playFlags.joinInProgress = on ? 1 : 0;
+  m_flags.joinInProgress = on ? 1 : 0;
 }
 
 void Game::SetEightButtons(bool enabled) {

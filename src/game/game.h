@@ -15,25 +15,39 @@
 #include "game/game_shell.h"
 #include "game/magnifier.h"
 #include "game/package_record.h"
+#include "game/play_flags.h"
 #include "game/records_table.h"
+#include "game/restored_board.h"
 #include "game/seam_flash.h"
 #include "puzzle/band_painter.h"
+#include "puzzle/board_context.h"
 #include "puzzle/piece.h"
+#include "puzzle/piece_groups.h"
 #include "puzzle/piece_host.h"
 #include "puzzle/puzzle_cutter.h"
 
 // Penalty kinds, in seconds added to the clock when a help command is used.
 enum PenaltyKind { kPicturePenalty = 0, kUprightPenalty = 1, kJoinPenalty = 2, kAssemblePenalty = 3 };
 
+// How the board is painted under the pieces: a colour, or the background picture tiled or
+// stretched. The colour dialog and the settings file edit it in place; the game only reads it.
+struct Backdrop {
+  uint32_t colour = 0;
+  uint32_t solid = 1;
+  uint32_t tile = 1;
+};
+
 // The puzzle being played: its groups in stacking order, the selection, the picture, the view
 // and sound flags, the clock and the records. Every play-area message reaches it through one
-// replaceable handler; the timer tick composes and presents a whole frame. The board geometry
-// (sizes, picture offset, grid) lives in boardGeometry, the shared flags in playFlags.
+// handler that only its own state changes replace; the timer tick steps the pieces and then
+// composes and presents a whole frame. The board (sizes, picture offset, grid) and the play
+// flags are its own and handed to the pieces it owns.
 class Game final : public PieceHost {
  public:
   using Handler = void (Game::*)(uint32_t message, uintptr_t first, intptr_t second);
 
-  Game(GameShell& shell, GameDisplay& display);
+  // A game on a board of the given sizes, with no puzzle yet.
+  Game(GameShell& shell, GameDisplay& display, const BoardGeometry& board = BoardGeometry{});
   ~Game() override;
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
@@ -51,6 +65,11 @@ class Game final : public PieceHost {
   // current puzzle untouched, for a grid the game cannot cut.
   bool StartFromPicture(std::unique_ptr<GamePicture> opened, int32_t columns, int32_t rows, bool rotation,
                         bool clock);
+  // Lays a rebuilt board in place of the puzzle, selection included, and plays it: its groups,
+  // grid, clock and options, the picture opened for it when there is one (else the current
+  // one), a travel or an assembly of the old puzzle forgotten. Refused, with the current puzzle
+  // untouched, unless its groups hold every piece of its grid exactly once.
+  bool AdoptBoard(RestoredBoard board, std::unique_ptr<GamePicture> opened);
   // Shuffles the freshly cut pieces over the board in random quarter turns.
   void Scatter();
 
@@ -64,19 +83,41 @@ class Game final : public PieceHost {
   void SetPictureSize(int32_t width, int32_t height);
   void UpdateSizeButtons();
 
-  void Deactivate() { active = 0; }
+  // The game stops answering messages and drawing its pieces.
+  void Deactivate();
+  // Lets go of the picture source (at shutdown, before the sound it plays through goes).
+  void ClosePicture() { m_source.reset(); }
   // Has the next tick compose and present the frame even if nothing it shows has changed:
   // for whatever changes what it draws behind the game's back (a dialog, a new background).
   void RedrawBoard() { m_redrawDue = true; }
   // Where the game reads and writes its files (the records among them), with a trailing "/".
   void SetProgramDirectory(const std::string& directory) {
-    programDirectory = directory;
+    m_programDirectory = directory;
     records.SetDirectory(directory);
   }
-  void SetLens(GameLens* glass) { lens = glass ? glass : &magnifier; }
+  void SetLens(GameLens* glass) { m_lens = glass ? glass : &magnifier; }
+  // The end sequence's banner and link in place of the end archive's: for a caller that
+  // makes its own.
+  void SetEndSprites(SpriteImage* banner, SpriteImage* link) {
+    m_makeSprite = banner;
+    m_vorelSprite = link;
+  }
+  // Shows an opened picture in place of the current one.
+  void UsePicture(std::unique_ptr<GamePicture> opened);
+  // Draws the pieces from a picture buffer of the caller's instead of the game's own, until
+  // the picture is next sized: for tools and tests that paint the picture themselves.
+  void UsePictureBuffer(const PixelBuffer& buffer) { m_picture = buffer; }
+  // Lays the picture's area at (left, top) of the board, width x height, without cutting the
+  // pieces again: for a picture buffer of the caller's.
+  void LayPictureArea(int32_t left, int32_t top, int32_t width, int32_t height);
+  // The last pointer position in the play area, kept by the message loop from mouse moves.
+  void SetCursorPosition(int32_t x, int32_t y) {
+    m_flags.cursorX = x;
+    m_flags.cursorY = y;
+  }
 
   void HandleMessage(uint32_t message, uintptr_t first, intptr_t second) {
-    (this->*handler)(message, first, second);
+    (this->*m_handler)(message, first, second);
   }
   void PlayHandler(uint32_t message, uintptr_t first, intptr_t second);
   void IdleHandler(uint32_t message, uintptr_t first, intptr_t second);
@@ -101,9 +142,9 @@ class Game final : public PieceHost {
 
   // Clock.
   void UpdateClock();
-  void SetElapsed(uint64_t ms) { elapsedMs = ms; }
-  void AddElapsed(uint32_t ms) { elapsedMs += ms; }
-  void SetLastTick(uint32_t tick) { lastTick = tick; }
+  void SetElapsed(uint64_t ms) { m_elapsedMs = ms; }
+  void AddElapsed(uint32_t ms) { m_elapsedMs += ms; }
+  void SetLastTick(uint32_t tick) { m_lastTick = tick; }
   void AddPenalty(int kind);
   uint32_t PenaltySeconds(int kind) const;
 
@@ -120,52 +161,53 @@ class Game final : public PieceHost {
   void RestoreToolbar() override;
   void PostJoinKey() override;
 
+  // What the game shows to those who only look.
+  const BoardGeometry& geometry() const { return m_board.geometry; }
+  const PlayFlags& flags() const { return m_flags; }
+  Handler handler() const { return m_handler; }
+  // Slots 0 .. groupCount() - 1 hold the heads of the groups that are not selected, slot 0 on top.
+  const PieceGroups& groups() const { return m_groups; }
+  int32_t groupCount() const { return m_groups.size(); }
+  // Whether a puzzle is laid (cut or restored); its groups may all be selected.
+  bool hasBoard() const { return m_hasBoard; }
+  const PieceGroups& selection() const { return m_selection; }
+  int32_t selectionCount() const { return m_selection.size(); }
+  // The rubber band's or the selection's rectangle on the board.
+  int32_t selLeft() const { return m_selLeft; }
+  int32_t selTop() const { return m_selTop; }
+  int32_t selRight() const { return m_selRight; }
+  int32_t selBottom() const { return m_selBottom; }
+  bool rubberBand() const { return m_rubberBand != 0; }
+  bool movingSelection() const { return m_movingSelection != 0; }
+  bool dragging() const { return m_dragging != 0; }
+  bool active() const { return m_active != 0; }
+  bool pictureShown() const { return m_pictureShown != 0; }
+  bool rotationAllowed() const { return m_rotationAllowed != 0; }
+  bool clockShown() const { return m_clockShown != 0; }
+  bool animationOn() const { return m_animationOn != 0; }
+  bool soundOn() const { return m_soundOn != 0; }
+  uint64_t elapsedMs() const { return m_elapsedMs; }
+  uint32_t lastTick() const { return m_lastTick; }
+  const std::vector<uint32_t>& neighbourBits() const { return m_neighbourBits; }
+  const SeamFlash& seamFlash() const { return m_seamFlash; }
   // The picture buffer the source draws into and the pieces are drawn from.
-  PixelBuffer picture;
+  const PixelBuffer& picture() const { return m_picture; }
   // The 8-bit canvas the top group's shadow is composed in.
-  PixelBuffer shadowCanvas;
+  const PixelBuffer& shadowCanvas() const { return m_shadowCanvas; }
+  GamePicture* source() const { return m_source.get(); }
+  // The mute state a picture is opened with.
+  uint32_t sourceParam() const { return m_sourceParam; }
+  const std::string& programDirectory() const { return m_programDirectory; }
+  const std::string& homeLink() const { return m_homeLink; }
+  const SpriteImage* makeSprite() const { return m_makeSprite; }
+  const SpriteImage* vorelSprite() const { return m_vorelSprite; }
 
-  // The end archive, opened over its resource bytes, and its banner and link objects.
-  std::vector<uint8_t> endArchiveBytes;
-  std::unique_ptr<Archive> endArchive;
-  SpriteImage* makeSprite = nullptr;
-  SpriteImage* vorelSprite = nullptr;
-  int32_t lastX = 0, lastY = 0;
-  std::vector<uint32_t> neighbourBits;
-  uint8_t dragging = 0;
-  uint32_t lastTick = 0;
-  uint64_t elapsedMs = 0;
-  std::string homeLink;
-  uint32_t buttonColour = 144;
-  int32_t nodesVariation = 100, bossVariation = 100;
-  uint32_t solidBackground = 1;
-  uint32_t tileBackground = 1;
-  uint32_t backgroundColour = 0;
-  std::unique_ptr<GamePicture> source;
-  uint32_t sourceParam = 0;
-  uint8_t animationOn = 1;
-  uint8_t soundOn = 1;
-  uint8_t active = 0;
-  uint8_t pictureShown = 0;
-  PuzzleCutter cutter;
-  uint8_t rotationAllowed = 1;
-  uint8_t clockShown = 0;
-  Handler handler = &Game::IdleHandler;
-  // Slots 0 .. groupCount - 1 hold the heads of the groups that are not selected, slot 0 on top.
-  Piece** groups = nullptr;
-  std::vector<Piece*> selection;
-  int32_t selectionCount = 0;
-  uint8_t rubberBand = 0;
-  uint8_t movingSelection = 0;
-  int32_t selLeft = 0, selTop = 0, selRight = 0, selBottom = 0;
-  int32_t groupCount = 4;
-  SeamFlash seamFlash;
+  // Edited in place by the colour dialog and the settings file.
+  Backdrop backdrop;
+  // Objects with rules of their own: the glass (its zoom menu and button come from the
+  // window) and the top ten (loaded and shown on the app's command).
   Magnifier magnifier;
-  // Who has the first claim on clicks and draws last: the magnifier unless a test puts
-  // another glass there.
-  GameLens* lens = &magnifier;
   RecordsTable records;
-  std::string programDirectory;
 
  private:
   void KeyDown(int key);
@@ -174,7 +216,9 @@ class Game final : public PieceHost {
   void MouseMove();
   void RightDown();
   void RightUp();
-  void ComposeFrame();
+  // The pieces' part of a tick: the top group travels, joins or snaps home.
+  void StepPieces();
+  void ComposeFrame(PixelBuffer& frame);
   // Whether this tick's frame can differ from the one last presented; a still board with no
   // input is neither composed nor presented.
   bool FrameDue(const PixelBuffer& frame);
@@ -186,15 +230,56 @@ class Game final : public PieceHost {
   void RecutPieces(int32_t oldWidth, int32_t oldHeight);
   void ReleaseEndContent();
   void DestroyPieces();
-  void RemoveSlot(int32_t slot);
   void SetEightButtons(bool enabled);
   void EndKeyUp(int key);
   bool InEndLink(int32_t x, int32_t y) const;
 
   GameShell& m_shell;
   GameDisplay& m_display;
+  BoardContext m_board;
+  PlayFlags m_flags;
+  PieceGroups m_groups;
+  PieceGroups m_selection;
+  bool m_hasBoard = false;
+  std::vector<uint32_t> m_neighbourBits;
+  Handler m_handler = &Game::IdleHandler;
+  PuzzleCutter m_cutter;
+
+  PixelBuffer m_picture;
+  PixelBuffer m_shadowCanvas;
   std::vector<uint16_t> m_pictureStorage;
   std::vector<uint8_t> m_shadowStorage;
+  std::unique_ptr<GamePicture> m_source;
+  uint32_t m_sourceParam = 0;
+
+  // The end archive, opened over its resource bytes, and its banner and link objects.
+  std::vector<uint8_t> m_endArchiveBytes;
+  std::unique_ptr<Archive> m_endArchive;
+  SpriteImage* m_makeSprite = nullptr;
+  SpriteImage* m_vorelSprite = nullptr;
+  std::string m_homeLink;
+  std::string m_programDirectory;
+  uint32_t m_buttonColour = 144;
+  int32_t m_nodesVariation = 100, m_bossVariation = 100;
+
+  int32_t m_lastX = 0, m_lastY = 0;
+  uint8_t m_dragging = 0;
+  uint8_t m_rubberBand = 0;
+  uint8_t m_movingSelection = 0;
+  int32_t m_selLeft = 0, m_selTop = 0, m_selRight = 0, m_selBottom = 0;
+  uint32_t m_lastTick = 0;
+  uint64_t m_elapsedMs = 0;
+  uint8_t m_animationOn = 1;
+  uint8_t m_soundOn = 1;
+  uint8_t m_active = 0;
+  uint8_t m_pictureShown = 0;
+  uint8_t m_rotationAllowed = 1;
+  uint8_t m_clockShown = 0;
+
+  SeamFlash m_seamFlash;
+  // Who has the first claim on clicks and draws last: the magnifier unless a test puts
+  // another glass there.
+  GameLens* m_lens = &magnifier;
   bool m_moveCursorShown = false;
   bool m_redrawDue = true;
   bool m_pictureMoved = false;

@@ -3,8 +3,6 @@
 
 #include "game/clock_text.h"
 #include "game/game.h"
-#include "game/play_flags.h"
-#include "puzzle/board_geometry.h"
 
 uint32_t Game::PenaltySeconds(int kind) const {
   switch (kind) {
@@ -13,7 +11,7 @@ uint32_t Game::PenaltySeconds(int kind) const {
     case kUprightPenalty:
       return 5;
     case kJoinPenalty: {
-      const int32_t pieces = boardGeometry.totalPieces();
+      const int32_t pieces = m_board.geometry.totalPieces();
       return pieces > 0 ? 7 * static_cast<uint32_t>(std::trunc(std::log(static_cast<double>(pieces)))) : 0;
     }
     case kAssemblePenalty:
@@ -28,13 +26,13 @@ void Game::AddPenalty(int kind) {
 }
 
 void Game::UpdateClock() {
-  if (playFlags.finished) return;
-  if (!clockShown) {
+  if (m_flags.finished) return;
+  if (!m_clockShown) {
     m_shell.SetTitle(kPlainTitle);
     return;
   }
-  const int32_t total = boardGeometry.totalPieces();
-  const Piece* top = groups && groupCount > 0 ? groups[0] : nullptr;
+  const int32_t total = m_board.geometry.totalPieces();
+  const Piece* top = m_groups.top();
   const bool complete = top && top->groupCount == total;
   const char* base;
   if (complete) {
@@ -42,14 +40,14 @@ void Game::UpdateClock() {
   } else {
     const uint32_t now = m_shell.TickCount();
     // Unsigned subtraction: a wrap of the tick counter costs nothing.
-    elapsedMs += static_cast<uint32_t>(now - lastTick);
-    lastTick = now;
+    m_elapsedMs += static_cast<uint32_t>(now - m_lastTick);
+    m_lastTick = now;
     base = kRunningTitle;
   }
-  const uint32_t seconds = static_cast<uint32_t>(elapsedMs / 1000);
+  const uint32_t seconds = static_cast<uint32_t>(m_elapsedMs / 1000);
   m_shell.SetTitle(std::string(base) + clockText(seconds));
   if (complete && top->geometry && top->geometry->orientation == 0) {
-    playFlags.finished = 1;
+    m_flags.finished = 1;
     records.OfferRecord(m_shell, GameWindow::kMain, seconds, total);
     records.ShowTopTen(m_shell, GameWindow::kMain);
   }

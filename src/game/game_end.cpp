@@ -3,8 +3,6 @@
 
 #include "core/message.h"
 #include "game/game.h"
-#include "game/play_flags.h"
-#include "puzzle/board_geometry.h"
 
 #ifndef VV_END_LINK_SERVER
 #define VV_END_LINK_SERVER "http://vorel-viduvu.example.org"
@@ -23,14 +21,14 @@ struct Panel {
 };
 
 // Recomputed from the sprites' current frames whenever needed.
-Panel panelFor(const SpriteImage* banner, const SpriteImage* link) {
+Panel panelFor(const SpriteImage* banner, const SpriteImage* link, int32_t boardWidth) {
   Panel panel;
   const int32_t mw = banner ? banner->geometry().width : 0;
   panel.bannerHeight = banner ? banner->geometry().height : 0;
   panel.linkWidth = link ? link->geometry().width : 0;
   panel.linkHeight = link ? link->geometry().height : 0;
   panel.contentWidth = std::max(mw, panel.linkWidth);
-  panel.left = (boardGeometry.boardWidth - panel.contentWidth) / 2;
+  panel.left = (boardWidth - panel.contentWidth) / 2;
   return panel;
 }
 
@@ -41,17 +39,17 @@ std::string endLinkAddress() {
 }
 
 bool Game::InEndLink(int32_t x, int32_t y) const {
-  if (!vorelSprite) return false;
-  const Panel panel = panelFor(makeSprite, vorelSprite);
+  if (!m_vorelSprite) return false;
+  const Panel panel = panelFor(m_makeSprite, m_vorelSprite, m_board.geometry.boardWidth);
   // The mouse area is centred on the board by the link's own width, wherever it is drawn.
-  const int32_t left = (boardGeometry.boardWidth - panel.linkWidth) / 2;
+  const int32_t left = (m_board.geometry.boardWidth - panel.linkWidth) / 2;
   const int32_t top = panel.bannerHeight + 20;
   return left < x && x < left + panel.linkWidth && top < y && y < top + panel.linkHeight;
 }
 
 void Game::EndHandler(uint32_t message, uintptr_t first, intptr_t) {
-  const int32_t x = playFlags.cursorX;
-  const int32_t y = playFlags.cursorY;
+  const int32_t x = m_flags.cursorX;
+  const int32_t y = m_flags.cursorY;
   switch (message) {
     case kMsgTimer: {
       UpdateClock();
@@ -59,41 +57,41 @@ void Game::EndHandler(uint32_t message, uintptr_t first, intptr_t) {
       if (!frame || !frame->pixels) return;
       DrawBackground(*frame);
       DrawGroups(*frame);
-      const Panel panel = panelFor(makeSprite, vorelSprite);
-      if (makeSprite || vorelSprite) {
+      const Panel panel = panelFor(m_makeSprite, m_vorelSprite, m_board.geometry.boardWidth);
+      if (m_makeSprite || m_vorelSprite) {
         m_display.darkenRect(panel.left - 10, 0, panel.left + panel.contentWidth + 10,
                              panel.bannerHeight + 20 + panel.linkHeight + 10);
       }
-      if (makeSprite) makeSprite->drawAt(*frame, panel.left, 10);
-      if (vorelSprite) vorelSprite->drawAt(*frame, panel.left, panel.bannerHeight + 20);
-      lens->DrawLens(*frame);
+      if (m_makeSprite) m_makeSprite->drawAt(*frame, panel.left, 10);
+      if (m_vorelSprite) m_vorelSprite->drawAt(*frame, panel.left, panel.bannerHeight + 20);
+      m_lens->DrawLens(*frame);
       m_display.present();
       break;
     }
     case kMsgMouseMove:
-      lens->DragTo(x, y);
-      if (vorelSprite) vorelSprite->message(sprite_message::kFaze, InEndLink(x, y) ? 1 : 0);
+      m_lens->DragTo(x, y);
+      if (m_vorelSprite) m_vorelSprite->message(sprite_message::kFaze, InEndLink(x, y) ? 1 : 0);
       break;
     case kMsgLeftButtonDown:
-      if (lens->LensHit(x, y)) {
-        lens->StartDrag(x, y);
+      if (m_lens->LensHit(x, y)) {
+        m_lens->StartDrag(x, y);
       } else if (InEndLink(x, y)) {
-        m_shell.OpenDocument(endLinkAddress(), programDirectory);
+        m_shell.OpenDocument(endLinkAddress(), m_programDirectory);
       }
       break;
     case kMsgLeftButtonUp:
-      lens->EndDrag();
+      m_lens->EndDrag();
       break;
     case kMsgRightButtonDown:
-      if (lens->LensHit(x, y)) lens->OpenZoomMenu(x, y);
+      if (m_lens->LensHit(x, y)) m_lens->OpenZoomMenu(x, y);
       break;
     case kMsgKeyDown:
-      if (!rubberBand && selectionCount <= 0 && first == 'V') {
-        if (!pictureShown) {
-          pictureShown = 1;
+      if (!m_rubberBand && m_selection.size() <= 0 && first == 'V') {
+        if (!m_pictureShown) {
+          m_pictureShown = 1;
           AddPenalty(kPicturePenalty);
         } else {
-          pictureShown = 0;
+          m_pictureShown = 0;
         }
       }
       break;
@@ -107,15 +105,15 @@ void Game::EndHandler(uint32_t message, uintptr_t first, intptr_t) {
 
 void Game::EndKeyUp(int key) {
   if (key == 'P') {
-    animationOn = !animationOn;
-    if (animationOn) {
+    m_animationOn = !m_animationOn;
+    if (m_animationOn) {
       AnimationOn();
     } else {
       AnimationOff();
     }
   } else if (key == 'S') {
-    soundOn = !soundOn;
-    if (soundOn) {
+    m_soundOn = !m_soundOn;
+    if (m_soundOn) {
       SoundOn();
     } else {
       SoundOff();

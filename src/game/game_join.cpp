@@ -4,8 +4,6 @@
 #include <cstdlib>
 
 #include "game/game.h"
-#include "game/play_flags.h"
-#include "puzzle/board_geometry.h"
 #include "puzzle/four_cc.h"
 #include "puzzle/random.h"
 
@@ -30,27 +28,26 @@ bool chainHasIndex(const Piece* head, int32_t index) {
 }  // namespace
 
 void Game::CollectNeighbours() {
-  std::fill(neighbourBits.begin(), neighbourBits.end(), 0u);
-  if (!groups || groupCount <= 0) return;
-  for (const Piece* piece = groups[0]; piece; piece = piece->next) {
+  std::fill(m_neighbourBits.begin(), m_neighbourBits.end(), 0u);
+  for (const Piece* piece = m_groups.top(); piece; piece = piece->next) {
     const PieceRecord* record = piece->geometry;
     if (!record) continue;
     for (const EdgeSpec& edge : record->edges) {
       const uint32_t neighbour = static_cast<uint32_t>(edge.neighbour);
-      if (edge.neighbour == record->index || neighbour / 32 >= neighbourBits.size()) continue;
-      neighbourBits[neighbour / 32] |= 1u << (neighbour % 32);
+      if (edge.neighbour == record->index || neighbour / 32 >= m_neighbourBits.size()) continue;
+      m_neighbourBits[neighbour / 32] |= 1u << (neighbour % 32);
     }
   }
 }
 
 void Game::TryJoin() {
-  if (!groups || groupCount <= 0 || !groups[0] || !groups[0]->geometry) return;
-  Piece* p = groups[0];
+  Piece* p = m_groups.top();
+  if (!p || !p->geometry) return;
   const PieceRecord& top = *p->geometry;
   const int32_t r0 = top.x + top.width - 1;
   const int32_t b0 = top.y + top.height - 1;
-  for (int32_t k = 1; k < groupCount; ++k) {
-    Piece* q = groups[k];
+  for (int32_t k = 1; k < m_groups.size(); ++k) {
+    Piece* q = m_groups[k];
     if (!q || !q->geometry || q->geometry->orientation != top.orientation) continue;
     const PieceRecord& other = *q->geometry;
     const int32_t rq = other.x + other.width - 1;
@@ -78,45 +75,45 @@ void Game::TryJoin() {
     }
     if (std::abs(ex) >= 3 || std::abs(ey) >= 3) continue;
     CollectNeighbours();
-    if (!chainHasBit(q, neighbourBits)) continue;
+    if (!chainHasBit(q, m_neighbourBits)) continue;
     if (ex != 0 || ey != 0) p->MoveBy(ex, ey);
     m_shell.PlayClick();
-    seamFlash.MarkSeam(*p, *q);
+    m_seamFlash.MarkSeam(*p, *q, m_board.geometry.boardWidth, m_board.geometry.boardHeight);
     p->groupCount += q->groupCount;
     Piece* last = p;
     while (last->next)
       last = last->next;
-    last->next = q;
-    RemoveSlot(k);
+    // The top group's chain owns the joined group from here on.
+    last->next = m_groups.take(k).release();
     p->RecomputeGroupBox();
     return;
   }
 }
 
 Piece* Game::JoinNeighbour() {
-  if (!groups || groupCount <= 0 || !groups[0] || neighbourBits.empty()) return nullptr;
+  if (!m_groups.top() || m_neighbourBits.empty()) return nullptr;
   CollectNeighbours();
-  for (const Piece* piece = groups[0]; piece; piece = piece->next) {
+  for (const Piece* piece = m_groups.top(); piece; piece = piece->next) {
     if (!piece->geometry) continue;
     const uint32_t index = static_cast<uint32_t>(piece->geometry->index);
-    if (index / 32 < neighbourBits.size()) neighbourBits[index / 32] &= ~(1u << (index % 32));
+    if (index / 32 < m_neighbourBits.size()) m_neighbourBits[index / 32] &= ~(1u << (index % 32));
   }
-  const int32_t words = static_cast<int32_t>(neighbourBits.size());
+  const int32_t words = static_cast<int32_t>(m_neighbourBits.size());
   const int32_t start = drawRandom() % words;
   int32_t target = -1;
   for (int32_t scanned = 0; scanned < words && target < 0; ++scanned) {
     const int32_t w = (start + scanned) % words;
-    if (neighbourBits[w]) target = 32 * w + std::countr_zero(neighbourBits[w]);
+    if (m_neighbourBits[w]) target = 32 * w + std::countr_zero(m_neighbourBits[w]);
   }
   if (target < 0) return nullptr;
   int32_t slot = -1;
-  for (int32_t k = 1; k < groupCount && slot < 0; ++k) {
-    if (groups[k] && chainHasIndex(groups[k], target)) slot = k;
+  for (int32_t k = 1; k < m_groups.size() && slot < 0; ++k) {
+    if (m_groups[k] && chainHasIndex(m_groups[k], target)) slot = k;
   }
   if (slot < 0) return nullptr;
   BringToTop(slot);
-  Piece* g = groups[0];
-  const Piece* anchor = groups[1];
+  Piece* g = m_groups[0];
+  const Piece* anchor = m_groups[1];
   if (!g->geometry || !anchor->geometry) return nullptr;
   const PieceRecord& a = *anchor->geometry;
   for (int turns = 0; turns < 4 && g->geometry->orientation != a.orientation; ++turns)
@@ -148,10 +145,10 @@ Piece* Game::JoinNeighbour() {
 }
 
 void Game::JoinCommand() {
-  if (playFlags.joinInProgress) return;
-  playFlags.joinInProgress = 1;
+  if (m_flags.joinInProgress) return;
+  m_flags.joinInProgress = 1;
   if (!JoinNeighbour()) {
-    playFlags.joinInProgress = 0;
+    m_flags.joinInProgress = 0;
     return;
   }
   m_shell.SetButtonDown(kJoinButton, true);
@@ -159,13 +156,13 @@ void Game::JoinCommand() {
 }
 
 void Game::AssembleCommand() {
-  if (playFlags.autoAssembling) {
-    playFlags.autoAssembling = 0;
+  if (m_flags.autoAssembling) {
+    m_flags.autoAssembling = 0;
     return;
   }
-  if (playFlags.joinInProgress) return;
+  if (m_flags.joinInProgress) return;
   SetEightButtons(false);
-  playFlags.autoAssembling = 1;
+  m_flags.autoAssembling = 1;
   AddPenalty(kAssemblePenalty);
   m_shell.SetButtonDown(kAssembleButton, true);
   m_shell.PostKey('J');

@@ -3,24 +3,19 @@
 #include <cmath>
 
 #include "game/game.h"
-#include "game/play_flags.h"
-#include "puzzle/board_geometry.h"
 
 void Game::BringToTop(int32_t slot) {
-  if (!groups || slot <= 0 || slot >= groupCount) return;
-  Piece* group = groups[slot];
-  for (int32_t i = slot; i > 0; --i)
-    groups[i] = groups[i - 1];
-  groups[0] = group;
+  if (slot <= 0 || slot >= m_groups.size()) return;
+  m_groups.bringToTop(slot);
 }
 
 bool Game::PickAtCursor() {
-  if (!groups || groupCount <= 0) return false;
-  const int32_t x = playFlags.cursorX;
-  const int32_t y = playFlags.cursorY;
-  if (groups[0] && groups[0]->HitTest(x, y)) return true;
-  for (int32_t k = 1; k < groupCount; ++k) {
-    if (groups[k] && groups[k]->HitTest(x, y)) {
+  if (m_groups.empty()) return false;
+  const int32_t x = m_flags.cursorX;
+  const int32_t y = m_flags.cursorY;
+  if (m_groups[0] && m_groups[0]->HitTest(x, y)) return true;
+  for (int32_t k = 1; k < m_groups.size(); ++k) {
+    if (m_groups[k] && m_groups[k]->HitTest(x, y)) {
       BringToTop(k);
       return true;
     }
@@ -28,42 +23,29 @@ bool Game::PickAtCursor() {
   return false;
 }
 
-void Game::RemoveSlot(int32_t slot) {
-  for (int32_t i = slot; i + 1 < groupCount; ++i)
-    groups[i] = groups[i + 1];
-  --groupCount;
-  groups[groupCount] = nullptr;
-}
-
 void Game::SelectInRect() {
-  selectionCount = 0;
-  if (!groups) return;
-  for (int32_t k = groupCount - 1; k >= 0; --k) {
-    Piece* group = groups[k];
-    if (!group || !group->IsMostlyInside(selLeft, selTop, selRight, selBottom)) continue;
-    selection[selectionCount++] = group;
-    RemoveSlot(k);
+  if (!m_hasBoard) return;
+  // A selection still held goes back on the board first rather than out of the puzzle.
+  while (!m_selection.empty())
+    m_groups.pushTop(m_selection.take(m_selection.size() - 1));
+  for (int32_t k = m_groups.size() - 1; k >= 0; --k) {
+    const Piece* group = m_groups[k];
+    if (!group || !group->IsMostlyInside(m_selLeft, m_selTop, m_selRight, m_selBottom)) continue;
+    m_selection.pushBottom(m_groups.take(k));
   }
 }
 
 void Game::ReleaseSelection() {
-  while (selectionCount > 0 && groups) {
-    --selectionCount;
-    Piece* group = selection[selectionCount];
-    selection[selectionCount] = nullptr;
-    for (int32_t i = groupCount; i > 0; --i)
-      groups[i] = groups[i - 1];
-    ++groupCount;
-    groups[0] = group;
-  }
-  rubberBand = 0;
-  movingSelection = 0;
+  while (m_selection.size() > 0 && m_hasBoard)
+    m_groups.pushTop(m_selection.take(m_selection.size() - 1));
+  m_rubberBand = 0;
+  m_movingSelection = 0;
 }
 
 void Game::ArrangeSelection() {
-  const int32_t n = selectionCount;
-  const int32_t w = selRight - selLeft + 1;
-  const int32_t h = selBottom - selTop + 1;
+  const int32_t n = m_selection.size();
+  const int32_t w = m_selRight - m_selLeft + 1;
+  const int32_t h = m_selBottom - m_selTop + 1;
   if (n <= 0 || w <= 0 || h <= 0) return;
   const int32_t a = static_cast<int32_t>(std::sqrt(static_cast<double>(w) * n / h));
   const int32_t b = static_cast<int32_t>(std::sqrt(static_cast<double>(h) * n / w));
@@ -77,72 +59,73 @@ void Game::ArrangeSelection() {
   const int32_t c = second ? c2 : c1;
   const int32_t r = second ? r2 : r1;
   for (int32_t i = 0; i < n; ++i) {
-    Piece* group = selection[i];
+    Piece* group = m_selection[i];
     if (!group || !group->geometry) continue;
     const int32_t column = i % c;
     const int32_t row = i / c;
-    const int32_t x = selLeft + column * w / c;
-    const int32_t y = selTop + row * h / r;
+    const int32_t x = m_selLeft + column * w / c;
+    const int32_t y = m_selTop + row * h / r;
     group->MoveBy(x - group->geometry->x, y - group->geometry->y);
   }
 }
 
 void Game::TurnTopAtCursor() {
-  if (!groups || groupCount <= 0 || !groups[0]) return;
-  groups[0]->TurnAbout(playFlags.cursorX, playFlags.cursorY);
+  if (!m_groups.top()) return;
+  m_groups[0]->TurnAbout(m_flags.cursorX, m_flags.cursorY);
   TryJoin();
 }
 
 void Game::FitTopGroup() {
-  if (!groups || groupCount <= 0 || !groups[0]) return;
-  const Piece* top = groups[0];
-  if (top->groupBox[kBoxHeight] > boardGeometry.boardHeight ||
-      top->groupBox[kBoxWidth] > boardGeometry.boardWidth) {
+  if (!m_groups.top()) return;
+  const Piece* top = m_groups[0];
+  if (top->groupBox[kBoxHeight] > m_board.geometry.boardHeight ||
+      top->groupBox[kBoxWidth] > m_board.geometry.boardWidth) {
     TurnTopAtCursor();
   }
   // The turn may have joined another group to the top one; the head stays in slot 0.
-  if (groups[0]) groups[0]->KeepOnBoard();
+  if (m_groups[0]) m_groups[0]->KeepOnBoard(m_board.geometry);
 }
 
 void Game::Upright() {
-  if (playFlags.joinInProgress || !rotationAllowed || !groups || groupCount <= 0 || !groups[0]) return;
-  for (int turns = 0; turns < 4 && groups[0]->geometry && groups[0]->geometry->orientation != 0; ++turns) {
+  if (m_flags.joinInProgress || !m_rotationAllowed || !m_groups.top()) return;
+  for (int turns = 0; turns < 4 && m_groups[0]->geometry && m_groups[0]->geometry->orientation != 0;
+       ++turns) {
     AddPenalty(kUprightPenalty);
-    groups[0]->Turn();
+    m_groups[0]->Turn();
   }
   FitTopGroup();
 }
 
 void Game::LeftDown() {
-  if (!groups) return;
-  const int32_t x = playFlags.cursorX;
-  const int32_t y = playFlags.cursorY;
-  if (!playFlags.joinInProgress) {
-    if (rubberBand) return;
-    lastX = x;
-    lastY = y;
-    if (selectionCount != 0) {
-      if (selLeft < x && x < selRight && selTop < y && y < selBottom) {
-        movingSelection = 1;
+  if (!m_hasBoard) return;
+  const int32_t x = m_flags.cursorX;
+  const int32_t y = m_flags.cursorY;
+  if (!m_flags.joinInProgress) {
+    if (m_rubberBand) return;
+    m_lastX = x;
+    m_lastY = y;
+    if (m_selection.size() != 0) {
+      if (m_selLeft < x && x < m_selRight && m_selTop < y && y < m_selBottom) {
+        m_movingSelection = 1;
         m_shell.SetCursor(GameCursor::kMove);
         m_moveCursorShown = true;
       } else {
         ReleaseSelection();
       }
     }
-    if (movingSelection) return;
+    if (m_movingSelection) return;
   }
-  if (lens->LensHit(x, y)) {
-    lens->StartDrag(x, y);
+  if (m_lens->LensHit(x, y)) {
+    m_lens->StartDrag(x, y);
     return;
   }
-  if (playFlags.joinInProgress) return;
-  if (PickAtCursor()) dragging = 1;
+  if (m_flags.joinInProgress) return;
+  if (PickAtCursor()) m_dragging = 1;
 }
 
 void Game::LeftUp() {
-  dragging = 0;
-  lens->EndDrag();
+  m_dragging = 0;
+  m_lens->EndDrag();
 }
 
 void Game::MouseMove() {
@@ -151,81 +134,81 @@ void Game::MouseMove() {
     m_shell.SetCursor(GameCursor::kArrow);
     m_moveCursorShown = false;
   }
-  if (!groups) return;
-  const int32_t x = playFlags.cursorX;
-  const int32_t y = playFlags.cursorY;
-  if (!playFlags.joinInProgress) {
-    if (rubberBand) {
-      selRight = x;
-      selBottom = y;
+  if (!m_hasBoard) return;
+  const int32_t x = m_flags.cursorX;
+  const int32_t y = m_flags.cursorY;
+  if (!m_flags.joinInProgress) {
+    if (m_rubberBand) {
+      m_selRight = x;
+      m_selBottom = y;
       return;
     }
-    if (movingSelection) {
-      int32_t dx = x - lastX;
-      int32_t dy = y - lastY;
-      selLeft += dx;
-      selTop += dy;
-      selRight += dx;
-      selBottom += dy;
-      if (selLeft < 0 || selTop < 0 || selRight > boardGeometry.boardWidth ||
-          selBottom > boardGeometry.boardHeight) {
-        selLeft -= dx;
-        selTop -= dy;
-        selRight -= dx;
-        selBottom -= dy;
+    if (m_movingSelection) {
+      int32_t dx = x - m_lastX;
+      int32_t dy = y - m_lastY;
+      m_selLeft += dx;
+      m_selTop += dy;
+      m_selRight += dx;
+      m_selBottom += dy;
+      if (m_selLeft < 0 || m_selTop < 0 || m_selRight > m_board.geometry.boardWidth ||
+          m_selBottom > m_board.geometry.boardHeight) {
+        m_selLeft -= dx;
+        m_selTop -= dy;
+        m_selRight -= dx;
+        m_selBottom -= dy;
         dx = 0;
         dy = 0;
       }
-      for (int32_t i = 0; i < selectionCount; ++i) {
-        if (selection[i]) selection[i]->MoveBy(dx, dy);
+      for (int32_t i = 0; i < m_selection.size(); ++i) {
+        if (m_selection[i]) m_selection[i]->MoveBy(dx, dy);
       }
-      lastX = x;
-      lastY = y;
+      m_lastX = x;
+      m_lastY = y;
       return;
     }
-    if (dragging && groupCount > 0 && groups[0]) {
-      groups[0]->MoveBy(x - lastX, y - lastY);
+    if (m_dragging && m_groups.top()) {
+      m_groups[0]->MoveBy(x - m_lastX, y - m_lastY);
       TryJoin();
     }
   }
-  lastX = x;
-  lastY = y;
-  lens->DragTo(x, y);
+  m_lastX = x;
+  m_lastY = y;
+  m_lens->DragTo(x, y);
 }
 
 void Game::RightDown() {
-  if (playFlags.joinInProgress) return;
-  const int32_t x = playFlags.cursorX;
-  const int32_t y = playFlags.cursorY;
-  if (lens->LensHit(x, y)) {
-    lens->OpenZoomMenu(x, y);
+  if (m_flags.joinInProgress) return;
+  const int32_t x = m_flags.cursorX;
+  const int32_t y = m_flags.cursorY;
+  if (m_lens->LensHit(x, y)) {
+    m_lens->OpenZoomMenu(x, y);
     return;
   }
-  if (!groups) return;
-  if (selectionCount > 0) {
-    if (selLeft < x && x < selRight && selTop < y && y < selBottom) ArrangeSelection();
+  if (!m_hasBoard) return;
+  if (m_selection.size() > 0) {
+    if (m_selLeft < x && x < m_selRight && m_selTop < y && y < m_selBottom) ArrangeSelection();
     ReleaseSelection();
   }
-  lastX = x;
-  lastY = y;
+  m_lastX = x;
+  m_lastY = y;
   if (PickAtCursor()) {
-    if (rotationAllowed) TurnTopAtCursor();
+    if (m_rotationAllowed) TurnTopAtCursor();
     return;
   }
-  if (selectionCount != 0) ReleaseSelection();
-  rubberBand = 1;
-  selLeft = selRight = x;
-  selTop = selBottom = y;
+  if (m_selection.size() != 0) ReleaseSelection();
+  m_rubberBand = 1;
+  m_selLeft = m_selRight = x;
+  m_selTop = m_selBottom = y;
 }
 
 void Game::RightUp() {
-  if (!groups) return;
-  if (rubberBand) {
-    selRight = playFlags.cursorX;
-    selBottom = playFlags.cursorY;
-    if (selLeft > selRight) std::swap(selLeft, selRight);
-    if (selTop > selBottom) std::swap(selTop, selBottom);
+  if (!m_hasBoard) return;
+  if (m_rubberBand) {
+    m_selRight = m_flags.cursorX;
+    m_selBottom = m_flags.cursorY;
+    if (m_selLeft > m_selRight) std::swap(m_selLeft, m_selRight);
+    if (m_selTop > m_selBottom) std::swap(m_selTop, m_selBottom);
     SelectInRect();
   }
-  rubberBand = 0;
+  m_rubberBand = 0;
 }

@@ -1,10 +1,10 @@
 // View sizes: growing and shrinking the board with its window, and the picture with a new cut
 // of every piece at its size.
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "game/game.h"
-#include "puzzle/board_geometry.h"
 
 namespace {
 
@@ -44,38 +44,39 @@ void copyGeometry(PieceRecord& to, const PieceRecord& from) {
 
 void Game::GrowBoard() {
   const ScreenMetrics metrics = m_shell.Metrics();
-  const int32_t w = std::min(scaled(boardGeometry.boardWidth, kGrowth), maxBoardWidth(metrics));
-  const int32_t h = std::min(scaled(boardGeometry.boardHeight, kGrowth), maxBoardHeight(metrics));
+  const int32_t w = std::min(scaled(m_board.geometry.boardWidth, kGrowth), maxBoardWidth(metrics));
+  const int32_t h = std::min(scaled(m_board.geometry.boardHeight, kGrowth), maxBoardHeight(metrics));
   SetBoardSize(w, h);
 }
 
 void Game::ShrinkBoard() {
   const int32_t w =
-      std::max({scaled(boardGeometry.boardWidth, kShrink),
-                std::max(boardGeometry.pictureWidth, BoardGeometry::kMinPictureWidth) + kPictureMargin,
+      std::max({scaled(m_board.geometry.boardWidth, kShrink),
+                std::max(m_board.geometry.pictureWidth, BoardGeometry::kMinPictureWidth) + kPictureMargin,
                 BoardGeometry::kMinBoardWidth});
   const int32_t h =
-      std::max(scaled(boardGeometry.boardHeight, kShrink),
-               std::max(boardGeometry.pictureHeight, BoardGeometry::kMinPictureHeight) + kPictureMargin);
+      std::max(scaled(m_board.geometry.boardHeight, kShrink),
+               std::max(m_board.geometry.pictureHeight, BoardGeometry::kMinPictureHeight) + kPictureMargin);
   SetBoardSize(w, h);
 }
 
 void Game::GrowPicture() {
   const int32_t w =
-      std::min(scaled(boardGeometry.pictureWidth, kGrowth), boardGeometry.boardWidth - kPictureMargin);
-  const int32_t h =
-      std::min(scaled(boardGeometry.pictureHeight, kGrowth), boardGeometry.boardHeight - kPictureMargin);
+      std::min(scaled(m_board.geometry.pictureWidth, kGrowth), m_board.geometry.boardWidth - kPictureMargin);
+  const int32_t h = std::min(scaled(m_board.geometry.pictureHeight, kGrowth),
+                             m_board.geometry.boardHeight - kPictureMargin);
   SetPictureSize(w, h);
 }
 
 void Game::ShrinkPicture() {
-  const int32_t w = std::max(scaled(boardGeometry.pictureWidth, kShrink), BoardGeometry::kMinPictureWidth);
-  const int32_t h = std::max(scaled(boardGeometry.pictureHeight, kShrink), BoardGeometry::kMinPictureHeight);
+  const int32_t w = std::max(scaled(m_board.geometry.pictureWidth, kShrink), BoardGeometry::kMinPictureWidth);
+  const int32_t h =
+      std::max(scaled(m_board.geometry.pictureHeight, kShrink), BoardGeometry::kMinPictureHeight);
   SetPictureSize(w, h);
 }
 
 void Game::UpdateSizeButtons() {
-  const BoardGeometry& g = boardGeometry;
+  const BoardGeometry& g = m_board.geometry;
   const bool roomForPicture =
       g.pictureWidth + kPictureMargin < g.boardWidth && g.pictureHeight + kPictureMargin < g.boardHeight;
   m_shell.EnableButton(kShrinkBoardButton, roomForPicture);
@@ -89,68 +90,69 @@ void Game::UpdateSizeButtons() {
 
 void Game::SetBoardSize(int32_t width, int32_t height) {
   if (width < 1 || height < 1 || width > kMaxBoardSide || height > kMaxBoardSide) return;
-  if (width == boardGeometry.boardWidth && height == boardGeometry.boardHeight) return;
-  const int32_t oldLeft = boardGeometry.pictureLeft;
-  const int32_t oldTop = boardGeometry.pictureTop;
-  boardGeometry.boardWidth = width;
-  boardGeometry.boardHeight = height;
-  boardGeometry.centrePicture();
-  const int32_t dx = boardGeometry.pictureLeft - oldLeft;
-  const int32_t dy = boardGeometry.pictureTop - oldTop;
+  if (width == m_board.geometry.boardWidth && height == m_board.geometry.boardHeight) return;
+  const int32_t oldLeft = m_board.geometry.pictureLeft;
+  const int32_t oldTop = m_board.geometry.pictureTop;
+  m_board.geometry.boardWidth = width;
+  m_board.geometry.boardHeight = height;
+  m_board.geometry.centrePicture();
+  const int32_t dx = m_board.geometry.pictureLeft - oldLeft;
+  const int32_t dy = m_board.geometry.pictureTop - oldTop;
   UpdateSizeButtons();
   AllocateShadowCanvas();
   // The shell keeps the window centred where it was, puts the pointer back where it was in the
   // window, moves the home button and resizes the toolbar and the display.
   m_shell.ApplyBoardSize(width, height);
-  if (groups) {
-    for (int32_t i = 0; i < groupCount; ++i) {
-      if (!groups[i]) continue;
-      groups[i]->MoveBy(dx, dy);
-      groups[i]->KeepOnBoard();
+  if (m_hasBoard) {
+    for (int32_t i = 0; i < m_groups.size(); ++i) {
+      if (!m_groups[i]) continue;
+      m_groups[i]->MoveBy(dx, dy);
+      m_groups[i]->KeepOnBoard(m_board.geometry);
     }
   }
   // The selection travels with the rest: left behind, it could lie beyond a smaller board's
   // edge, out of the player's reach once released.
-  for (int32_t i = 0; i < selectionCount; ++i) {
-    if (!selection[i]) continue;
-    selection[i]->MoveBy(dx, dy);
-    selection[i]->KeepOnBoard();
+  for (int32_t i = 0; i < m_selection.size(); ++i) {
+    if (!m_selection[i]) continue;
+    m_selection[i]->MoveBy(dx, dy);
+    m_selection[i]->KeepOnBoard(m_board.geometry);
   }
-  if (selectionCount > 0 || rubberBand) {
-    selLeft += dx;
-    selRight += dx;
-    selTop += dy;
-    selBottom += dy;
+  if (m_selection.size() > 0 || m_rubberBand) {
+    m_selLeft += dx;
+    m_selRight += dx;
+    m_selTop += dy;
+    m_selBottom += dy;
   }
 }
 
 void Game::SetPictureSize(int32_t width, int32_t height) {
   if (width < 1 || height < 1 || width > kMaxBoardSide || height > kMaxBoardSide) return;
-  if (width == boardGeometry.pictureWidth && height == boardGeometry.pictureHeight) return;
+  if (width == m_board.geometry.pictureWidth && height == m_board.geometry.pictureHeight) return;
   // The new cut goes through the groups on the board; selected groups are put back there first.
-  if (selectionCount > 0) ReleaseSelection();
-  const int32_t oldWidth = boardGeometry.pictureWidth;
-  const int32_t oldHeight = boardGeometry.pictureHeight;
-  boardGeometry.pictureWidth = width;
-  boardGeometry.pictureHeight = height;
-  boardGeometry.centrePicture();
+  if (m_selection.size() > 0) ReleaseSelection();
+  const int32_t oldWidth = m_board.geometry.pictureWidth;
+  const int32_t oldHeight = m_board.geometry.pictureHeight;
+  m_board.geometry.pictureWidth = width;
+  m_board.geometry.pictureHeight = height;
+  m_board.geometry.centrePicture();
   UpdateSizeButtons();
   AllocatePicture(width, height);
-  if (groups) RecutPieces(oldWidth, oldHeight);
+  if (m_hasBoard) RecutPieces(oldWidth, oldHeight);
 }
 
 void Game::RecutPieces(int32_t oldWidth, int32_t oldHeight) {
-  const int32_t count = boardGeometry.totalPieces();
+  const int32_t count = m_board.geometry.totalPieces();
   if (count <= 0 || oldWidth <= 0 || oldHeight <= 0) return;
   // Copies in the cut orientation, in index order, each holding its piece's mask until the new
   // one is built. A turned record has its neighbours turned with it; the copy takes them back.
-  std::vector<Piece*> copies(static_cast<size_t>(count), nullptr);
+  std::vector<std::unique_ptr<Piece>> copies(static_cast<size_t>(count));
+  std::vector<Piece*> table(static_cast<size_t>(count), nullptr);
   std::vector<Piece*> owners(static_cast<size_t>(count), nullptr);
-  for (int32_t k = 0; k < groupCount; ++k) {
-    for (Piece* piece = groups[k]; piece; piece = piece->next) {
+  for (int32_t k = 0; k < m_groups.size(); ++k) {
+    for (Piece* piece = m_groups[k]; piece; piece = piece->next) {
       PieceRecord* record = piece->geometry;
       if (!record || record->index < 0 || record->index >= count || copies[record->index]) continue;
-      auto* copy = new Piece;
+      auto copy = std::make_unique<Piece>();
       copy->geometry = new PieceRecord;
       copyGeometry(*copy->geometry, *record);
       for (int slot = kTop; slot <= kLeft; ++slot)
@@ -158,30 +160,31 @@ void Game::RecutPieces(int32_t oldWidth, int32_t oldHeight) {
       copy->geometry->orientation = 0;
       copy->geometry->mask = record->mask;
       record->mask = nullptr;
-      copies[record->index] = copy;
+      table[record->index] = copy.get();
+      copies[record->index] = std::move(copy);
       owners[record->index] = piece;
     }
   }
-  cutter.buildMasks(boardGeometry.pictureWidth, boardGeometry.pictureHeight, count, copies.data());
+  m_cutter.buildMasks(m_board.geometry.pictureWidth, m_board.geometry.pictureHeight, table, m_board.geometry);
 
-  const int64_t boardW = boardGeometry.boardWidth;
-  const int64_t boardH = boardGeometry.boardHeight;
-  for (int32_t k = 0; k < groupCount; ++k) {
-    Piece* head = groups[k];
+  const int64_t boardW = m_board.geometry.boardWidth;
+  const int64_t boardH = m_board.geometry.boardHeight;
+  for (int32_t k = 0; k < m_groups.size(); ++k) {
+    Piece* head = m_groups[k];
     if (!head || !head->geometry) continue;
     const int64_t oldX = head->geometry->x;
     const int64_t oldY = head->geometry->y;
     const int32_t orientation = head->geometry->orientation;
     const auto targetX =
-        static_cast<int32_t>((oldX - boardW / 2) * boardGeometry.pictureWidth / oldWidth + boardW / 2);
+        static_cast<int32_t>((oldX - boardW / 2) * m_board.geometry.pictureWidth / oldWidth + boardW / 2);
     const auto targetY =
-        static_cast<int32_t>((oldY - boardH / 2) * boardGeometry.pictureHeight / oldHeight + boardH / 2);
+        static_cast<int32_t>((oldY - boardH / 2) * m_board.geometry.pictureHeight / oldHeight + boardH / 2);
     for (Piece* piece = head; piece; piece = piece->next) {
       PieceRecord* record = piece->geometry;
       if (!record || record->index < 0 || record->index >= count) continue;
       // Of two pieces claiming one index, the second keeps its mask at the old size.
       if (owners[record->index] != piece) continue;
-      Piece* copy = copies[record->index];
+      const Piece* copy = table[record->index];
       copyGeometry(*record, *copy->geometry);
       record->mask = copy->geometry->mask;
       copy->geometry->mask = nullptr;
@@ -191,10 +194,6 @@ void Game::RecutPieces(int32_t oldWidth, int32_t oldHeight) {
     for (int turns = 0; turns < 4 && head->geometry->orientation != orientation; ++turns)
       head->Turn();
     head->MoveBy(targetX - head->geometry->x, targetY - head->geometry->y);
-    head->KeepOnBoard();
+    head->KeepOnBoard(m_board.geometry);
   }
-  for (Piece* copy : copies)
-    delete copy;
-  // The cutter's table was the copies; the pieces themselves are the groups'.
-  cutter.pieces = nullptr;
 }

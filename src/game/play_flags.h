@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// The play flags that the handlers, the piece's tick step and the message loop share.
+// The play flags of one game, shared by its handlers and what a piece's tick step asks of it.
 struct PlayFlags {
   uint8_t finished = 0;        // the puzzle is complete; the end sequence runs
   uint8_t autoAssembling = 0;  // automatic assembly is running
@@ -10,7 +10,4 @@ struct PlayFlags {
   int32_t blinkPhase = 0;      // 0 or 1, flips on every tick while a selection is shown
   int32_t cursorX = 0;         // last mouse position in the play area, kept by the message loop
   int32_t cursorY = 0;
-  uint8_t paused = 0;  // the main window has lost the focus
 };
-
-extern PlayFlags playFlags;

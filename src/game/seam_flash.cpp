@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-#include "puzzle/board_geometry.h"
 #include "puzzle/piece.h"
 
-void SeamFlash::MarkSeam(const Piece& a, const Piece& b) {
-  const int32_t boardWidth = boardGeometry.boardWidth;
-  const int32_t boardHeight = boardGeometry.boardHeight;
+void SeamFlash::MarkSeam(const Piece& a, const Piece& b, int32_t boardWidth, int32_t boardHeight) {
   if (boardWidth != maskWidth || boardHeight != maskHeight) {
     maskWidth = boardWidth;
     maskHeight = boardHeight;

@@ -15,8 +15,9 @@ class SeamFlash {
   static constexpr int32_t kValid = 1;  // the mask is valid, nothing to show
   static constexpr int32_t kShow = 10;  // show on the next drawn frame
 
-  // Prepares the flash for groups a and b (heads), before they are merged.
-  void MarkSeam(const Piece& a, const Piece& b);
+  // Prepares the flash for groups a and b (heads) on a board of the given size, before they
+  // are merged.
+  void MarkSeam(const Piece& a, const Piece& b, int32_t boardWidth, int32_t boardHeight);
   void DrawSeam(PixelBuffer& frame);
 
   int32_t maskWidth = 0, maskHeight = 0;

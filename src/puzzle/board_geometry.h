@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
-// The sizes every part of the play shares, in pixels. The game keeps the one instance up to
-// date; pieces read it to stay on the board, to find their home and to size their shadow.
+// The sizes every part of the play shares, in pixels. The game keeps its board's instance up to
+// date and hands it to the pieces: to stay on the board, to find their home and to size their
+// shadow.
 struct BoardGeometry {
   int32_t boardWidth = 800;
   int32_t boardHeight = 600;
@@ -31,5 +32,3 @@ struct BoardGeometry {
     pictureTop = static_cast<int32_t>((static_cast<int64_t>(boardHeight) - pictureHeight) / 2);
   }
 };
-
-extern BoardGeometry boardGeometry;

@@ -4,15 +4,13 @@
 #include <cstring>
 
 #include "core/byte_writer.h"
-#include "puzzle/board_geometry.h"
+#include "puzzle/board_context.h"
 #include "puzzle/byte_sink.h"
 #include "puzzle/four_cc.h"
 #include "puzzle/piece_host.h"
 #include "puzzle/saved_piece_layout.h"
 
 namespace {
-
-PieceHost* currentHost = nullptr;
 
 // An animated move covers at most this many pixels per axis per tick.
 constexpr int32_t kMaxTravelPerTick = 100;
@@ -46,19 +44,12 @@ Piece::~Piece() {
   }
 }
 
-void Piece::setHost(PieceHost* host) {
-  currentHost = host;
-}
-PieceHost* Piece::host() {
-  return currentHost;
-}
-
-void Piece::SaveGroup(ByteSink& stream) const {
+void Piece::SaveGroup(ByteSink& stream, const BoardGeometry& board) const {
   if (!geometry) return;
   uint8_t bytes[kSavedPieceBytes];
   ByteWriter header(bytes, kSavedGroupHeaderBytes);
-  header.f32(static_cast<float>(geometry->x) / static_cast<float>(boardGeometry.boardWidth));
-  header.f32(static_cast<float>(geometry->y) / static_cast<float>(boardGeometry.boardHeight));
+  header.f32(static_cast<float>(geometry->x) / static_cast<float>(board.boardWidth));
+  header.f32(static_cast<float>(geometry->y) / static_cast<float>(board.boardHeight));
   header.u32(static_cast<uint32_t>(geometry->orientation));
   header.u32(static_cast<uint32_t>(groupCount));
   stream.write(bytes, header.position());
@@ -79,10 +70,11 @@ void Piece::SetCommand(uint32_t newCommand, int32_t x, int32_t y) {
   targetY = y;
 }
 
-void Piece::TickStep() {
+void Piece::TickStep(const BoardContext& board) {
   if (!geometry) return;
-  PieceHost* game = currentHost;
-  if (groupCount == boardGeometry.totalPieces()) {
+  PieceHost* game = board.host;
+  const BoardGeometry& sizes = board.geometry;
+  if (groupCount == sizes.totalPieces()) {
     for (int turns = 0; turns < 4 && geometry->orientation != 0; ++turns)
       Turn();
     command = 0;
@@ -91,8 +83,8 @@ void Piece::TickStep() {
       game->setJoinInProgress(false);
       game->RestoreToolbar();
     }
-    MoveBy(boardGeometry.pictureLeft + geometry->homeX - geometry->x,
-           boardGeometry.pictureTop + geometry->homeY - geometry->y);
+    MoveBy(sizes.pictureLeft + geometry->homeX - geometry->x,
+           sizes.pictureTop + geometry->homeY - geometry->y);
     return;
   }
   if (command != kMoveCommand) return;
@@ -116,8 +108,8 @@ void Piece::TickStep() {
          std::clamp(dy, -kMaxTravelPerTick, kMaxTravelPerTick));
 }
 
-void Piece::DrawShadow(const PixelBuffer& frame, PixelBuffer& canvas) const {
-  const int32_t total = boardGeometry.totalPieces();
+void Piece::DrawShadow(const PixelBuffer& frame, PixelBuffer& canvas, const BoardGeometry& board) const {
+  const int32_t total = board.totalPieces();
   // The finished puzzle casts no shadow; neither does a count that has outgrown the puzzle.
   if (total <= 0 || groupCount >= total || !canvas.pixels) return;
   const int32_t shift = BoardGeometry::kShadowMargin * (total - groupCount) / total;
@@ -125,8 +117,8 @@ void Piece::DrawShadow(const PixelBuffer& frame, PixelBuffer& canvas) const {
   // The caller's canvas holds (board width + 16) x (board height + 16) bytes. A group that fits
   // the board always fits there; a box stretched beyond that by an inconsistent caller is not
   // shadowed rather than written past the canvas.
-  const int64_t capacity = static_cast<int64_t>(boardGeometry.boardWidth + BoardGeometry::kShadowMargin) *
-                           (boardGeometry.boardHeight + BoardGeometry::kShadowMargin);
+  const int64_t capacity = static_cast<int64_t>(board.boardWidth + BoardGeometry::kShadowMargin) *
+                           (board.boardHeight + BoardGeometry::kShadowMargin);
   const int64_t width = static_cast<int64_t>(groupBox[kBoxWidth]) + shift;
   const int64_t height = static_cast<int64_t>(groupBox[kBoxHeight]) + shift;
   if (width <= shift || height <= shift || width * height > capacity) return;
@@ -215,15 +207,14 @@ void Piece::MoveBy(int32_t dx, int32_t dy) {
   }
 }
 
-void Piece::KeepOnBoard() {
+void Piece::KeepOnBoard(const BoardGeometry& board) {
   const int32_t x = groupBox[kBoxX];
   const int32_t y = groupBox[kBoxY];
   int32_t dx = x < 0 ? -x : 0;
-  if (x + groupBox[kBoxWidth] > boardGeometry.boardWidth)
-    dx = boardGeometry.boardWidth - (x + groupBox[kBoxWidth]);
+  if (x + groupBox[kBoxWidth] > board.boardWidth) dx = board.boardWidth - (x + groupBox[kBoxWidth]);
   int32_t dy = y < 0 ? -y : 0;
-  if (y + groupBox[kBoxHeight] > boardGeometry.boardHeight) {
-    dy = boardGeometry.boardHeight - (y + groupBox[kBoxHeight]);
+  if (y + groupBox[kBoxHeight] > board.boardHeight) {
+    dy = board.boardHeight - (y + groupBox[kBoxHeight]);
   }
   if (dx != 0 || dy != 0) MoveBy(dx, dy);
 }

@@ -7,7 +7,8 @@
 #include "puzzle/piece_record.h"
 
 class ByteSink;
-class PieceHost;
+struct BoardContext;
+struct BoardGeometry;
 
 // A jigsaw piece and the group chain it heads. Joined pieces form a singly linked chain; the
 // head stands in the game's board list and acts for the whole group: every operation is
@@ -19,10 +20,14 @@ class Piece {
   Piece(const Piece&) = delete;
   Piece& operator=(const Piece&) = delete;
 
-  virtual void SaveGroup(ByteSink& stream) const;
+  // Places are written as fractions of the board's sides.
+  virtual void SaveGroup(ByteSink& stream, const BoardGeometry& board) const;
   virtual void SetCommand(uint32_t command, int32_t targetX, int32_t targetY);
-  virtual void TickStep();
-  virtual void DrawShadow(const PixelBuffer& frame, PixelBuffer& canvas) const;
+  // One tick of the group: a travel toward its target, a join on arrival, or the finished
+  // puzzle's snap home. What it asks of the game goes to the board's host.
+  virtual void TickStep(const BoardContext& board);
+  // The canvas holds (board width + 16) x (board height + 16) bytes.
+  virtual void DrawShadow(const PixelBuffer& frame, PixelBuffer& canvas, const BoardGeometry& board) const;
   virtual void Draw(const PixelBuffer& frame, const PixelBuffer& picture) const;
   virtual void DrawScaled(const PixelBuffer& frame, const PixelBuffer& picture) const;
   virtual Piece* HitTest(int32_t px, int32_t py);
@@ -30,7 +35,7 @@ class Piece {
   virtual void Turn();
   virtual void MoveBy(int32_t dx, int32_t dy);
 
-  void KeepOnBoard();
+  void KeepOnBoard(const BoardGeometry& board);
   bool IsMostlyInside(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const;
   // ORs bit into map wherever a piece of the chain has an outline cell inside the clipped
   // rectangle (x0, y0)-(x1, y1); used by the seam flash after a join.
@@ -45,10 +50,6 @@ class Piece {
   void SelectRoutines();
   // The union of the records' rectangles of the chain, reserved words 0.
   void RecomputeGroupBox();
-
-  // The game that answers a tick step's requests; null leaves the piece on its own.
-  static void setHost(PieceHost* host);
-  static PieceHost* host();
 
   ComposeMaskRoutine composeMask[4];
   ComposeMaskRoutine currentComposeMask;

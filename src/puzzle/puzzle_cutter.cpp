@@ -49,15 +49,9 @@ PuzzleCutter::~PuzzleCutter() = default;
 // border lay on both sides: a piece in both the first and the last column takes the border
 // corners and border edges of both (x = 0 on the left, colX + pieceWidth on the right) and
 // draws nothing for them; rows likewise. A grid below 1 is cut as 1.
-Piece** PuzzleCutter::cut(int32_t newNodesVariation, int32_t newBossVariation, int32_t newColumns,
-                          int32_t newRows, Piece** previousPieces) {
+PieceGroups PuzzleCutter::cut(int32_t newNodesVariation, int32_t newBossVariation, int32_t newColumns,
+                              int32_t newRows) {
   ready = 0;
-  if (previousPieces != nullptr) {
-    for (int32_t i = 0; i < count; ++i)
-      delete previousPieces[i];
-    delete[] previousPieces;
-  }
-  pieces = nullptr;
 
   nodesVariation = newNodesVariation;
   bossVariation = newBossVariation;
@@ -80,10 +74,12 @@ Piece** PuzzleCutter::cut(int32_t newNodesVariation, int32_t newBossVariation, i
   const float nearStepX = 0.2f * knobStepX;
   const float nearStepY = 0.2f * knobStepY;
 
-  pieces = new Piece*[count];
+  PieceGroups pieces;
+  pieces.reserve(count);
   for (int32_t i = 0; i < count; ++i) {
-    pieces[i] = new Piece();
-    pieces[i]->groupCount = 1;
+    auto piece = std::make_unique<Piece>();
+    piece->groupCount = 1;
+    pieces.pushBottom(std::move(piece));
   }
 
   for (int32_t i = 0; i < count; ++i) {
@@ -221,25 +217,24 @@ Piece** PuzzleCutter::cut(int32_t newNodesVariation, int32_t newBossVariation, i
   return pieces;
 }
 
-void PuzzleCutter::buildMasks(int32_t width, int32_t height, int32_t pieceCount, Piece** newPieces) {
+void PuzzleCutter::buildMasks(int32_t width, int32_t height, std::span<Piece* const> newPieces,
+                              const BoardGeometry& board) {
   ready = 0;
   maskWidth = width;
   maskHeight = height;
-  count = pieceCount;
-  pieces = newPieces;
+  count = static_cast<int32_t>(newPieces.size());
   mainCanvas = std::make_unique<MaskCanvas>(width, height);
   knobCanvas = std::make_unique<MaskCanvas>(width, height);
 
-  for (int32_t i = 0; i < pieceCount; ++i) {
-    if (newPieces[i] == nullptr || newPieces[i]->geometry == nullptr) continue;
-    rasterizePiece(*newPieces[i]->geometry, *mainCanvas, *knobCanvas);
+  for (Piece* piece : newPieces) {
+    if (piece == nullptr || piece->geometry == nullptr) continue;
+    rasterizePiece(*piece->geometry, *mainCanvas, *knobCanvas);
   }
-  for (int32_t i = 0; i < pieceCount; ++i) {
-    Piece* piece = newPieces[i];
+  for (Piece* piece : newPieces) {
     if (piece == nullptr || piece->geometry == nullptr) continue;
     PieceRecord& record = *piece->geometry;
-    record.x = record.homeX + boardGeometry.pictureLeft;
-    record.y = record.homeY + boardGeometry.pictureTop;
+    record.x = record.homeX + board.pictureLeft;
+    record.y = record.homeY + board.pictureTop;
     piece->groupBox[0] = record.x;
     piece->groupBox[1] = record.y;
     piece->groupBox[2] = record.homeX;

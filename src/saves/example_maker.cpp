@@ -12,7 +12,6 @@
 #include "game/game.h"
 #include "game/headless_shell.h"
 #include "game/memory_display.h"
-#include "game/play_flags.h"
 #include "puzzle/board_geometry.h"
 #include "puzzle/random.h"
 #include "saves/example_picture.h"
@@ -48,30 +47,24 @@ int main(int argc, char** argv) {
   const uint32_t seed = static_cast<uint32_t>(std::strtoul(argv[5], nullptr, 10));
   const std::string output = argv[6];
 
-  boardGeometry = BoardGeometry{};
-  playFlags = PlayFlags{};
   seedRandom(seed);
   // Time stands still and nothing is shown: the game only has to compose one frame.
   HeadlessShell shell(0, 1000);
-  shell.makePicture = [] { return std::make_unique<ExamplePicture>(); };
-  MemoryDisplay display(boardGeometry.boardWidth, boardGeometry.boardHeight);
+  const BoardGeometry board;
+  MemoryDisplay display(board.boardWidth, board.boardHeight);
   Game game(shell, display);
-  game.backgroundColour = 0x4A69;
-  if (!game.SetGrid(columns, rows)) {
-    std::fprintf(stderr, "cannot cut %d x %d\n", columns, rows);
-    return 1;
-  }
-  game.source = shell.CreatePicture();
-  if (!game.source->open(picture, game.sourceParam)) {
+  shell.makePicture = [&game] { return std::make_unique<ExamplePicture>(game.geometry()); };
+  game.backdrop.colour = 0x4A69;
+  std::unique_ptr<GamePicture> opened = shell.CreatePicture();
+  if (!opened->open(picture, game.sourceParam())) {
     std::fprintf(stderr, "cannot open %s\n", picture.c_str());
     return 1;
   }
-  game.FitPicture();
-  game.Scatter();
-  game.active = 1;
-  game.clockShown = 1;
-  game.handler = &Game::PlayHandler;
-  game.lastTick = shell.TickCount();
+  // Four fifths of the board is the picture area a fresh game starts from as well.
+  if (!game.StartFromPicture(std::move(opened), columns, rows, true, true)) {
+    std::fprintf(stderr, "cannot cut %d x %d\n", columns, rows);
+    return 1;
+  }
   game.HandleMessage(kMsgTimer, 1, 0);
 
   ExamplePrompts prompts(output);

@@ -1,34 +1,30 @@
 #include "saves/restored_groups.h"
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
-#include "puzzle/board_geometry.h"
 #include "puzzle/puzzle_cutter.h"
-
-RestoredGroups::~RestoredGroups() {
-  clear();
-}
-
-void RestoredGroups::clear() {
-  for (Piece* head : m_heads)
-    delete head;
-  m_heads.clear();
-  m_table.clear();
-}
 
 int32_t placeOnBoard(float fraction, int32_t boardSide) {
   return static_cast<int32_t>(std::lround(static_cast<float>(boardSide) * fraction));
 }
 
-void RestoredGroups::build(const SavedPuzzle& puzzle, PuzzleCutter& cutter, bool rotationAllowed) {
-  clear();
-  const int32_t total = static_cast<int32_t>(puzzle.columns * puzzle.rows);
-  m_table.assign(total, nullptr);
+RestoredBoard restoreBoard(const SavedPuzzle& puzzle, const BoardGeometry& board) {
+  RestoredBoard restored;
+  restored.columns = static_cast<int32_t>(puzzle.columns);
+  restored.rows = static_cast<int32_t>(puzzle.rows);
+  restored.elapsedMs = puzzle.elapsedMs;
+  restored.rotationAllowed = puzzle.rotationAllowed != 0;
+  restored.clockShown = puzzle.clockShown != 0;
+  const int32_t total = restored.columns * restored.rows;
+  // Every piece by its index, as the masks are built for them.
+  std::vector<Piece*> table(static_cast<size_t>(total), nullptr);
   for (const SavedGroup& group : puzzle.groups) {
-    Piece* head = nullptr;
+    std::unique_ptr<Piece> head;
     Piece* previous = nullptr;
     for (const SavedPiece& saved : group.pieces) {
-      Piece* piece = new Piece;
+      auto piece = std::make_unique<Piece>();
       piece->geometry = new PieceRecord;
       PieceRecord& record = *piece->geometry;
       record.index = saved.index;
@@ -39,37 +35,34 @@ void RestoredGroups::build(const SavedPuzzle& puzzle, PuzzleCutter& cutter, bool
         record.edges[slot] = saved.edges[slot];
         record.edges[slot].neighbour = saved.edges[(slot + group.orientation) & 3].neighbour;
       }
-      m_table[saved.index] = piece;
+      table[saved.index] = piece.get();
+      // The head owns the rest of its chain.
+      Piece* linked = piece.get();
       if (previous) {
-        previous->next = piece;
+        previous->next = piece.release();
       } else {
-        head = piece;
+        head = std::move(piece);
       }
-      previous = piece;
+      previous = linked;
     }
     head->groupCount = static_cast<int32_t>(group.pieces.size());
-    m_heads.push_back(head);
+    restored.groups.pushBottom(std::move(head));
   }
 
-  cutter.buildMasks(boardGeometry.pictureWidth, boardGeometry.pictureHeight, total, m_table.data());
+  PuzzleCutter cutter;
+  cutter.buildMasks(board.pictureWidth, board.pictureHeight, table, board);
 
-  for (size_t g = 0; g < m_heads.size(); ++g) {
-    Piece* head = m_heads[g];
-    const SavedGroup& saved = puzzle.groups[g];
+  for (int32_t g = 0; g < restored.groups.size(); ++g) {
+    Piece* head = restored.groups[g];
+    const SavedGroup& saved = puzzle.groups[static_cast<size_t>(g)];
     head->RecomputeGroupBox();
-    if (rotationAllowed) {
+    if (restored.rotationAllowed) {
       for (int turns = 0;
            turns < 3 && static_cast<uint32_t>(head->geometry->orientation) != saved.orientation; ++turns)
         head->Turn();
     }
-    head->MoveBy(placeOnBoard(saved.xFraction, boardGeometry.boardWidth) - head->geometry->x,
-                 placeOnBoard(saved.yFraction, boardGeometry.boardHeight) - head->geometry->y);
+    head->MoveBy(placeOnBoard(saved.xFraction, board.boardWidth) - head->geometry->x,
+                 placeOnBoard(saved.yFraction, board.boardHeight) - head->geometry->y);
   }
-}
-
-std::vector<Piece*> RestoredGroups::releaseHeads() {
-  std::vector<Piece*> heads;
-  heads.swap(m_heads);
-  m_table.clear();
-  return heads;
+  return restored;
 }

@@ -93,11 +93,12 @@ bool writeSavedPuzzle(ByteSink& sink, const SavedPuzzle& puzzle) {
   return true;
 }
 
-bool writeSavedPuzzle(ByteSink& sink, const SavedPuzzle& header, Piece* const* heads, int32_t headCount) {
+bool writeSavedPuzzle(ByteSink& sink, const SavedPuzzle& header, Piece* const* heads, int32_t headCount,
+                      const BoardGeometry& board) {
   if (!writeSavedHeader(sink, header, static_cast<uint32_t>(headCount))) return false;
   // SaveGroup reports nothing; the sink remembers a failed write.
   VerifyingSink verified(sink);
   for (int32_t slot = 0; slot < headCount; ++slot)
-    heads[slot]->SaveGroup(verified);
+    heads[slot]->SaveGroup(verified, board);
   return verified.ok();
 }

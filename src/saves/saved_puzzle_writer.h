@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "puzzle/board_geometry.h"
 #include "puzzle/byte_sink.h"
 #include "puzzle/piece.h"
 #include "saves/saved_puzzle.h"
@@ -18,5 +19,7 @@ bool writeSavedGroup(ByteSink& sink, const SavedGroup& group);
 bool writeSavedPuzzle(ByteSink& sink, const SavedPuzzle& puzzle);
 
 // The header of puzzle (its groups are not used) and then the groups of the board, each written
-// by its head's SaveGroup, slot 0 first: what the game saves.
-bool writeSavedPuzzle(ByteSink& sink, const SavedPuzzle& header, Piece* const* heads, int32_t headCount);
+// by its head's SaveGroup, slot 0 first, places as fractions of board's sides: what the game
+// saves.
+bool writeSavedPuzzle(ByteSink& sink, const SavedPuzzle& header, Piece* const* heads, int32_t headCount,
+                      const BoardGeometry& board);

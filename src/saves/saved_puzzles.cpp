@@ -6,8 +6,6 @@
 
 #include "core/byte_reader.h"
 #include "game/game.h"
-#include "game/play_flags.h"
-#include "puzzle/board_geometry.h"
 #include "saves/packed_file_stream.h"
 #include "saves/restore_puzzles_dialog.h"
 #include "saves/restored_groups.h"
@@ -44,7 +42,7 @@ SavedPuzzles::SavedPuzzles(Game& game, GameShell& shell, GameDisplay& display, S
       m_picturePath(std::move(picturePath)) {}
 
 void SavedPuzzles::savePuzzle() {
-  if (!m_game.active || !m_game.groups) return;
+  if (!m_game.active() || !m_game.hasBoard()) return;
   m_game.ReleaseSelection();
   std::string path = m_prompts.chooseSavePath();
   if (path.empty()) return;
@@ -68,12 +66,13 @@ void SavedPuzzles::savePuzzle() {
   // A picture name no reader could take would make a file that cannot be restored.
   const bool nameTooLong = header.picturePath.empty() && !picture.empty();
   if (nameTooLong) stream.fail();
-  header.columns = static_cast<uint32_t>(boardGeometry.columns);
-  header.rows = static_cast<uint32_t>(boardGeometry.rows);
-  header.rotationAllowed = m_game.rotationAllowed;
-  header.clockShown = m_game.clockShown;
-  header.elapsedMs = m_game.elapsedMs;
-  writeSavedPuzzle(stream, header, m_game.groups, m_game.groupCount);
+  const BoardGeometry& board = m_game.geometry();
+  header.columns = static_cast<uint32_t>(board.columns);
+  header.rows = static_cast<uint32_t>(board.rows);
+  header.rotationAllowed = m_game.rotationAllowed() ? 1 : 0;
+  header.clockShown = m_game.clockShown() ? 1 : 0;
+  header.elapsedMs = m_game.elapsedMs();
+  writeSavedPuzzle(stream, header, m_game.groups().data(), m_game.groupCount(), board);
   const bool saved = stream.close();
   m_shell.SetCursor(GameCursor::kArrow);
   if (saved) return;
@@ -96,46 +95,18 @@ bool SavedPuzzles::restorePuzzle(const std::string& path) {
       return false;
     }
   }
-  // From here on the restore cannot fail.
-  m_game.rotationAllowed = puzzle.rotationAllowed;
-  RestoredGroups restored;
-  restored.build(puzzle, m_game.cutter, m_game.rotationAllowed != 0);
-  m_shell.EnableButton(kCompassButton, m_game.rotationAllowed != 0);
-
-  // The old puzzle goes, selection included; the cutter must not keep the restore's table.
-  m_game.SetGrid(0, 0);
-  m_game.cutter.pieces = nullptr;
-  const int32_t total = static_cast<int32_t>(puzzle.columns * puzzle.rows);
-  std::vector<Piece*> heads = restored.releaseHeads();
-  boardGeometry.columns = static_cast<int32_t>(puzzle.columns);
-  boardGeometry.rows = static_cast<int32_t>(puzzle.rows);
-  m_game.groups = new Piece*[total]();
-  std::copy(heads.begin(), heads.end(), m_game.groups);
-  m_game.groupCount = static_cast<int32_t>(heads.size());
-  m_game.selection.assign(total, nullptr);
-  m_game.selectionCount = 0;
-  m_game.neighbourBits.assign((total + 31) / 32, 0);
-  // A travel or an assembly of the old puzzle has nothing left to move.
-  playFlags.joinInProgress = 0;
-  playFlags.autoAssembling = 0;
-
+  RestoredBoard board = restoreBoard(puzzle, m_game.geometry());
   std::string picture = resolvePicturePath(path, puzzle.picturePath);
-  if (std::unique_ptr<GamePicture> source = m_shell.CreatePicture()) {
-    if (source->open(picture, m_game.sourceParam)) {
-      m_game.source = std::move(source);
-      m_shell.PictureOpened(m_game.source.get());
-      m_restoredPicture = picture;
-    }
+  std::unique_ptr<GamePicture> source = m_shell.CreatePicture();
+  if (source && !source->open(picture, m_game.sourceParam())) source.reset();
+  const bool opened = source != nullptr;
+  if (!m_game.AdoptBoard(std::move(board), std::move(source))) {
+    m_prompts.restoreBroking();
+    m_shell.SetCursor(GameCursor::kArrow);
+    return false;
   }
-  if (m_game.source) m_game.source->control(m_game.animationOn ? kPlayOn : kPlayOff, 1);
-
-  m_game.active = 1;
-  m_game.handler = &Game::PlayHandler;
+  if (opened) m_restoredPicture = picture;
   m_shell.SetCursor(GameCursor::kArrow);
-  m_game.clockShown = puzzle.clockShown;
-  m_game.elapsedMs = puzzle.elapsedMs;
-  m_game.lastTick = m_shell.TickCount();
-  playFlags.finished = 0;
   return true;
 }
 

@@ -25,7 +25,6 @@
 #include "app/new_puzzle_choices.h"
 #include "app/new_puzzle_dialog.h"
 #include "app/program_directory.h"
-#include "game/play_flags.h"
 #include "platform/main_window.h"
 #include "platform/message_widget.h"
 #include "platform/play_area.h"
@@ -48,12 +47,10 @@ namespace fs = std::filesystem;
 class ApplicationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    boardGeometry = BoardGeometry{};
-    playFlags = PlayFlags{};
     folder = ProgramDirectory();
     fs::remove(folder + RecordsTable::kFileName);
     fs::remove(folder + kSettingsFileName);
-    app = std::make_unique<Application>();
+    app = std::make_unique<Application>(startBoard);
     if (!startsFailing) {
       ASSERT_EQ(app->InitInstance(), 1);
     }
@@ -77,19 +74,24 @@ class ApplicationTest : public ::testing::Test {
   std::string folder;
   std::unique_ptr<Application> app;
   bool startsFailing = false;
+  BoardGeometry startBoard;
 };
 
 class FailingStartTest : public ApplicationTest {
  protected:
-  FailingStartTest() { startsFailing = true; }
+  FailingStartTest() {
+    startsFailing = true;
+    // No frame buffer can be made for a board without pixels.
+    startBoard.boardWidth = 0;
+  }
 };
 
 const char* const kExtracted[] = {"~~tmp~pzk.avi", "~~~tmp_bmp.bmp", "Vorel! Viduvu.html", "kx73.but"};
 
 TEST_F(ApplicationTest, StartsTheDefaultPuzzleAndLeavesNoExtractedFileAtExit) {
   Game& game = app->game();
-  EXPECT_EQ(game.groupCount, 42);
-  EXPECT_TRUE(game.handler == &Game::PlayHandler);
+  EXPECT_EQ(game.groupCount(), 42);
+  EXPECT_TRUE(game.handler() == &Game::PlayHandler);
   EXPECT_TRUE(app->mainWindow()->isVisible());
   EXPECT_EQ(app->playArea()->size(), QSize(800, 600));
   EXPECT_EQ(app->toolbar()->geometry(), QRect(0, 0, 800, 32));
@@ -102,9 +104,9 @@ TEST_F(ApplicationTest, StartsTheDefaultPuzzleAndLeavesNoExtractedFileAtExit) {
   EXPECT_EQ(title().rfind("VOrel! Viduvu  time:", 0), 0u) << title();
 
   app->mainWindow()->close();
-  EXPECT_TRUE(game.handler == &Game::IdleHandler);
-  EXPECT_EQ(game.active, 0);
-  EXPECT_EQ(game.source, nullptr);
+  EXPECT_TRUE(game.handler() == &Game::IdleHandler);
+  EXPECT_EQ(game.active(), 0);
+  EXPECT_EQ(game.source(), nullptr);
   app.reset();
   for (const char* name : kExtracted)
     EXPECT_FALSE(fs::exists(folder + name)) << name;
@@ -113,23 +115,23 @@ TEST_F(ApplicationTest, StartsTheDefaultPuzzleAndLeavesNoExtractedFileAtExit) {
 
 TEST_F(ApplicationTest, WithoutTheFocusTheGameGetsNoTicksAndNoPointerPositions) {
   QTest::mouseMove(app->playArea(), QPoint(10, 20));
-  EXPECT_EQ(playFlags.cursorX, 10);
-  EXPECT_EQ(playFlags.cursorY, 20);
+  EXPECT_EQ(app->game().flags().cursorX, 10);
+  EXPECT_EQ(app->game().flags().cursorY, 20);
 
   send(app->mainWindow(), kMsgKillFocus);
-  EXPECT_EQ(playFlags.paused, 1);
+  EXPECT_TRUE(app->paused());
   app->mainWindow()->setWindowTitle("away");
   tick();
   EXPECT_EQ(title(), "away");
   QTest::mouseMove(app->playArea(), QPoint(30, 40));
-  EXPECT_EQ(playFlags.cursorX, 10);
+  EXPECT_EQ(app->game().flags().cursorX, 10);
 
   // Keys still reach the game while it is paused.
   send(app->mainWindow(), kMsgKeyDown, 'V');
-  EXPECT_EQ(app->game().pictureShown, 1);
+  EXPECT_TRUE(app->game().pictureShown());
 
   send(app->mainWindow(), kMsgSetFocus);
-  EXPECT_EQ(playFlags.paused, 0);
+  EXPECT_FALSE(app->paused());
   tick();
   EXPECT_NE(title(), "away");
 }
@@ -138,19 +140,19 @@ TEST_F(ApplicationTest, LatchingToolbarButtonsSendTheirKeyBothWays) {
   Game& game = app->game();
   struct Case {
     uint32_t button;
-    uint8_t Game::*flag;
+    bool (Game::*flag)() const;
   };
   for (const Case& c : {Case{kPictureButton, &Game::pictureShown}, Case{kSoundButton, &Game::soundOn},
                         Case{kAnimationButton, &Game::animationOn}}) {
     SCOPED_TRACE(c.button);
-    const uint8_t before = game.*c.flag;
+    const bool before = (game.*c.flag)();
     send(app->toolbar(), kMsgCommand, commandParameter(c.button, kButtonDown));
-    EXPECT_NE(game.*c.flag, before);
+    EXPECT_NE((game.*c.flag)(), before);
     send(app->toolbar(), kMsgCommand, commandParameter(c.button, kButtonUp));
-    EXPECT_EQ(game.*c.flag, before);
+    EXPECT_EQ((game.*c.flag)(), before);
     // The same command at the main window is not a toolbar command.
     send(app->mainWindow(), kMsgCommand, commandParameter(c.button, kButtonDown));
-    EXPECT_EQ(game.*c.flag, before);
+    EXPECT_EQ((game.*c.flag)(), before);
   }
 }
 
@@ -245,7 +247,7 @@ TEST_F(ApplicationTest, APictureWithALongPathIsSavedUnderANameThatFindsItAgain) 
     ASSERT_TRUE(out.close());
   }
   ASSERT_TRUE(app->savedPuzzles()->restorePuzzle(first));
-  const auto* opened = dynamic_cast<const AppPicture*>(app->game().source.get());
+  const auto* opened = dynamic_cast<const AppPicture*>(app->game().source());
   ASSERT_NE(opened, nullptr);
   ASSERT_EQ(opened->path(), picture);
 
@@ -314,8 +316,6 @@ TEST_F(ApplicationTest, HomeLinkSaysIncorrectUrlWhenTheOpenerFailsOrIsMissing) {
 }
 
 TEST_F(FailingStartTest, ADisplayThatCannotBeMadeShowsItsBoxAndStartsNoPuzzle) {
-  // No frame buffer can be made for a board without pixels.
-  boardGeometry.boardWidth = 0;
   std::string text, caption;
   QTimer::singleShot(0, [&] {
     auto* box = dynamic_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -328,7 +328,7 @@ TEST_F(FailingStartTest, ADisplayThatCannotBeMadeShowsItsBoxAndStartsNoPuzzle) {
   EXPECT_EQ(text, "DirectDraw Init FAILED");
   EXPECT_EQ(caption, "Vorel!Viduvu");
   EXPECT_FALSE(app->mainWindow()->isVisible());
-  EXPECT_EQ(app->game().groups, nullptr);
+  EXPECT_FALSE(app->game().hasBoard());
   EXPECT_FALSE(fs::exists(folder + RecordsTable::kFileName));
   app.reset();
   for (const char* name : kExtracted)
@@ -346,7 +346,7 @@ TEST_F(ApplicationTest, AFileGivenToTheGameIsOfferedForANewPuzzleOrRefusedWithTh
   // A name that looks like markup is shown as it is.
   const std::string notes = (pictures / "notes <b>1.jpg").string();
   std::ofstream(notes) << "not a picture\n";
-  Piece** const before = game.groups;
+  const Piece* const before = game.groups()[0];
 
   // A file that is no picture: its message, and no dialog.
   QString message;
@@ -359,7 +359,7 @@ TEST_F(ApplicationTest, AFileGivenToTheGameIsOfferedForANewPuzzleOrRefusedWithTh
   app->OpenFile(notes);
   EXPECT_EQ(message.toStdString(), notes + ": not a picture or video the game can cut");
   EXPECT_EQ(format, Qt::PlainText);
-  EXPECT_EQ(game.groups, before);
+  EXPECT_EQ(game.groups()[0], before);
   for (const auto& [path, why] : {std::pair{(pictures / "gone.avi").string(), "there is no such file"},
                                   std::pair{pictures.string(), "a folder, not a picture or video"}}) {
     whenModal<QMessageBox>([&](QMessageBox& box) {
@@ -369,7 +369,7 @@ TEST_F(ApplicationTest, AFileGivenToTheGameIsOfferedForANewPuzzleOrRefusedWithTh
     app->OpenFile(path);
     EXPECT_EQ(message.toStdString(), path + ": " + why);
   }
-  EXPECT_EQ(game.groups, before);
+  EXPECT_EQ(game.groups()[0], before);
 
   // Cancel leaves the puzzle.
   whenModal<NewPuzzleDialog>([&](NewPuzzleDialog& dialog) {
@@ -377,8 +377,8 @@ TEST_F(ApplicationTest, AFileGivenToTheGameIsOfferedForANewPuzzleOrRefusedWithTh
     dialog.reject();
   });
   app->OpenFile(clip);
-  EXPECT_EQ(game.groups, before);
-  EXPECT_EQ(game.groupCount, 42);
+  EXPECT_EQ(game.groups()[0], before);
+  EXPECT_EQ(game.groupCount(), 42);
 
   // The key N opens it with no file; a clip dropped on it is chosen there.
   whenModal<NewPuzzleDialog>([&](NewPuzzleDialog& dialog) {
@@ -395,7 +395,7 @@ TEST_F(ApplicationTest, AFileGivenToTheGameIsOfferedForANewPuzzleOrRefusedWithTh
     });
   });
   send(app->mainWindow(), kMsgKeyDown, 'N');
-  EXPECT_EQ(game.groups, before);
+  EXPECT_EQ(game.groups()[0], before);
 
   // Start with the fewest pieces, none turned.
   whenModal<NewPuzzleDialog>([](NewPuzzleDialog& dialog) {
@@ -404,10 +404,10 @@ TEST_F(ApplicationTest, AFileGivenToTheGameIsOfferedForANewPuzzleOrRefusedWithTh
     dialog.accept();
   });
   app->OpenFile(clip);
-  EXPECT_EQ(game.groupCount, 4);
-  EXPECT_EQ(boardGeometry.totalPieces(), 4);
-  EXPECT_EQ(game.rotationAllowed, 0);
-  const auto* picture = dynamic_cast<const AppPicture*>(game.source.get());
+  EXPECT_EQ(game.groupCount(), 4);
+  EXPECT_EQ(game.geometry().totalPieces(), 4);
+  EXPECT_EQ(game.rotationAllowed(), 0);
+  const auto* picture = dynamic_cast<const AppPicture*>(game.source());
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->source().fileName(), clip);
   const NewPuzzleChoices kept = loadNewPuzzleChoices(folder);
@@ -416,7 +416,8 @@ TEST_F(ApplicationTest, AFileGivenToTheGameIsOfferedForANewPuzzleOrRefusedWithTh
   EXPECT_EQ(kept.folder, pictures.string());
 
   // Nothing opens during automatic assembly, from a file or the key N.
-  playFlags.autoAssembling = 1;
+  game.AssembleCommand();
+  ASSERT_TRUE(game.autoAssembling());
   bool opened = false;
   QTimer::singleShot(0, [&] {
     if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -428,7 +429,7 @@ TEST_F(ApplicationTest, AFileGivenToTheGameIsOfferedForANewPuzzleOrRefusedWithTh
   send(app->mainWindow(), kMsgKeyDown, 'N');
   QCoreApplication::processEvents();
   EXPECT_FALSE(opened);
-  playFlags.autoAssembling = 0;
+  game.AssembleCommand();  // a second time stops it
 
   fs::remove(newPuzzleChoicesPath(folder));
   fs::remove_all(pictures);
@@ -448,12 +449,12 @@ TEST_F(ApplicationTest, ThePuzzleBehindTheNewPuzzleDialogWaitsForIt) {
   other.activateWindow();
   QCoreApplication::processEvents();
   send(app->mainWindow(), kMsgSetFocus);
-  ASSERT_EQ(playFlags.paused, 0);
+  ASSERT_FALSE(app->paused());
   for (const bool start : {false, true}) {
     int paused = -1;
     std::string during;
     whenModal<NewPuzzleDialog>([&](NewPuzzleDialog& dialog) {
-      paused = playFlags.paused;
+      paused = app->paused() ? 1 : 0;
       app->mainWindow()->setWindowTitle("away");
       tick();
       during = title();
@@ -462,11 +463,11 @@ TEST_F(ApplicationTest, ThePuzzleBehindTheNewPuzzleDialogWaitsForIt) {
     app->OpenFile(clip);
     EXPECT_EQ(paused, 1) << start;
     EXPECT_EQ(during, "away") << start;
-    EXPECT_EQ(playFlags.paused, 0) << start;
+    EXPECT_FALSE(app->paused()) << start;
     tick();
     EXPECT_NE(title(), "away") << start;
   }
-  EXPECT_EQ(game.groupCount, boardGeometry.totalPieces());
+  EXPECT_EQ(game.groupCount(), game.geometry().totalPieces());
   fs::remove(newPuzzleChoicesPath(folder));
   fs::remove_all(pictures);
 }

@@ -24,10 +24,11 @@ class EndTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game->makeSprite = &banner;
-    game->vorelSprite = &link;
+    game->SetEndSprites(&banner, &link);
     makeGrid(1, 1, 20);
-    playFlags.finished = 1;
+    // The one piece lies home and upright: the clock ends the puzzle.
+    game->UpdateClock();
+    ASSERT_EQ(game->flags().finished, 1);
   }
   // Banner 400 x 100, link 200 x 50 on the 800-pixel board: the panel's content starts at
   // x = 200; the link is drawn at (200, 120) but its mouse area is x 300..500, y 120..170.
@@ -37,7 +38,7 @@ class EndTest : public GameTest {
 };
 
 TEST_F(EndTest, PanelIsDarkenedAndTheSpritesDrawnOverThePicture) {
-  game->backgroundColour = 0x0841;
+  game->backdrop.colour = 0x0841;
   tick();
   EXPECT_EQ(banner.drawnAt, (std::vector<std::pair<int, int>>{{200, 10}}));
   EXPECT_EQ(link.drawnAt, (std::vector<std::pair<int, int>>{{200, 120}}));
@@ -72,24 +73,24 @@ TEST_F(EndTest, TheLinkReactsInItsCentredAreaOnEveryMove) {
 }
 
 TEST_F(EndTest, OnlyVAndTheKeyUpsOfPAndSAreTakenAndPiecesStayPut) {
-  const int x = game->groups[0]->geometry->x;
+  const int x = game->groups()[0]->geometry->x;
   mouse(kMsgLeftButtonDown, x + 5, 5);
   mouse(kMsgMouseMove, x + 105, 105);
-  EXPECT_EQ(game->groups[0]->geometry->x, x);
+  EXPECT_EQ(game->groups()[0]->geometry->x, x);
   key('R');
   key('J');
   key('P');
-  EXPECT_EQ(game->animationOn, 1);
+  EXPECT_EQ(game->animationOn(), 1);
   send(kMsgKeyUp, 'P');
-  EXPECT_EQ(game->animationOn, 0);
+  EXPECT_EQ(game->animationOn(), 0);
   EXPECT_FALSE(shell.buttonDown[kAnimationButton]);
   send(kMsgKeyUp, 'S');
-  EXPECT_EQ(game->soundOn, 1);
+  EXPECT_EQ(game->soundOn(), 1);
   key('V');
-  EXPECT_EQ(game->pictureShown, 1);
+  EXPECT_EQ(game->pictureShown(), 1);
   EXPECT_EQ(penaltySeconds(), 2u);
   key('V');
-  EXPECT_EQ(game->pictureShown, 0);
+  EXPECT_EQ(game->pictureShown(), 0);
   EXPECT_TRUE(shell.buttonDown.count(kPictureButton) == 0);
 }
 
@@ -98,8 +99,8 @@ TEST_F(EndTest, AMissingOrDamagedEndArchiveLeavesOnlyThePicture) {
     shell.resource = resource;
     game->LoadEndContent();
     EXPECT_EQ(shell.resourcesAsked.back(), "FINITA 196");
-    EXPECT_EQ(game->makeSprite, nullptr);
-    EXPECT_EQ(game->vorelSprite, nullptr);
+    EXPECT_EQ(game->makeSprite(), nullptr);
+    EXPECT_EQ(game->vorelSprite(), nullptr);
     tick();
     mouse(kMsgMouseMove, 400, 140);
     mouse(kMsgLeftButtonDown, 400, 140);

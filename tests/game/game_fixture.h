@@ -14,8 +14,8 @@
 
 #include "core/message.h"
 #include "game/game.h"
-#include "game/play_flags.h"
 #include "puzzle/board_geometry.h"
+#include "puzzle/piece_groups.h"
 
 // A picture that records how it is opened and controlled.
 class FakePicture : public GamePicture {
@@ -158,39 +158,32 @@ class FakeDisplay : public GameDisplay {
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    boardGeometry = BoardGeometry{};
-    playFlags = PlayFlags{};
     directory = std::filesystem::temp_directory_path() /
                 ("vv_game_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(directory);
     std::filesystem::create_directories(directory);
+    freshGame();
+  }
+  // A game as the window makes it, answering the play-area's messages.
+  void freshGame() {
+    game.reset();
     game = std::make_unique<Game>(shell, display);
     game->SetProgramDirectory(directory.string() + "/");
-    game->handler = &Game::PlayHandler;
-    game->active = 1;
-    game->clockShown = 1;
+    game->ResetInput();
   }
   void TearDown() override {
     game.reset();
     std::filesystem::remove_all(directory);
   }
 
-  // Replaces the pieces by a columns x rows grid of rectangular cell x cell pieces, each a
-  // single group at its home position plus (offsetX, offsetY), the picture sized to the grid.
-  void makeGrid(int columns, int rows, int cell, int offsetX = 0, int offsetY = 0) {
-    game->SetGrid(0, 0);  // frees whatever was there
-    boardGeometry.columns = columns;
-    boardGeometry.rows = rows;
+  // A columns x rows grid of rectangular cell x cell pieces, each a single group at its home
+  // position plus (offsetX, offsetY), slot i holding piece i.
+  static RestoredBoard gridBoard(int columns, int rows, int cell, int offsetX = 0, int offsetY = 0) {
+    RestoredBoard board;
+    board.columns = columns;
+    board.rows = rows;
+    board.clockShown = true;
     const int n = columns * rows;
-    game->groups = new Piece*[n];
-    game->groupCount = n;
-    game->neighbourBits.assign((n + 31) / 32, 0);
-    game->selection.assign(n, nullptr);
-    pictureStorage.assign(static_cast<size_t>(columns * cell) * rows * cell, 0x1234);
-    game->picture.pixels = reinterpret_cast<uint8_t*>(pictureStorage.data());
-    game->picture.width = columns * cell;
-    game->picture.height = rows * cell;
-    game->picture.pitch = 2 * columns * cell;
     for (int i = 0; i < n; ++i) {
       const int c = i % columns, r = i / columns;
       auto* record = new PieceRecord;
@@ -211,34 +204,71 @@ class GameTest : public ::testing::Test {
       record->edges[kRight].neighbour = c < columns - 1 ? i + 1 : i;
       record->edges[kBottom].neighbour = r < rows - 1 ? i + columns : i;
       record->edges[kLeft].neighbour = c > 0 ? i - 1 : i;
-      auto* piece = new Piece;
+      auto piece = std::make_unique<Piece>();
       piece->geometry = record;
       piece->groupCount = 1;
       piece->RecomputeGroupBox();
-      game->groups[i] = piece;
+      board.groups.pushBottom(std::move(piece));
     }
+    return board;
+  }
+
+  // A gridBoard whose pieces are all joined in the one group, as a finished puzzle holds them.
+  static RestoredBoard joinedBoard(int columns, int rows, int cell, int offsetX = 0, int offsetY = 0) {
+    RestoredBoard board = gridBoard(columns, rows, cell, offsetX, offsetY);
+    Piece* head = board.groups[0];
+    Piece* tail = head;
+    while (board.groups.size() > 1) {
+      tail->next = board.groups.take(1).release();
+      tail = tail->next;
+    }
+    head->groupCount = columns * rows;
+    head->RecomputeGroupBox();
+    return board;
+  }
+
+  // Plays a gridBoard in place of the puzzle, drawn from a picture of the grid's size in
+  // pictureStorage, the clock shown.
+  void makeGrid(int columns, int rows, int cell, int offsetX = 0, int offsetY = 0) {
+    adopt(gridBoard(columns, rows, cell, offsetX, offsetY), cell);
+  }
+  void adopt(RestoredBoard board, int cell) {
+    const int columns = board.columns, rows = board.rows;
+    ASSERT_TRUE(game->AdoptBoard(std::move(board), nullptr));
+    pictureStorage.assign(static_cast<size_t>(columns * cell) * rows * cell, 0x1234);
+    PixelBuffer picture;
+    picture.pixels = reinterpret_cast<uint8_t*>(pictureStorage.data());
+    picture.width = columns * cell;
+    picture.height = rows * cell;
+    picture.pitch = 2 * columns * cell;
+    game->UsePictureBuffer(picture);
   }
 
   Piece* slotOf(int index) const {
-    for (int k = 0; k < game->groupCount; ++k) {
-      for (Piece* p = game->groups[k]; p; p = p->next) {
-        if (p->geometry->index == index) return game->groups[k];
+    for (int k = 0; k < game->groupCount(); ++k) {
+      for (Piece* p = game->groups()[k]; p; p = p->next) {
+        if (p->geometry->index == index) return game->groups()[k];
       }
     }
     return nullptr;
   }
   int slotNumber(int index) const {
-    for (int k = 0; k < game->groupCount; ++k) {
-      if (game->groups[k]->geometry->index == index) return k;
+    for (int k = 0; k < game->groupCount(); ++k) {
+      if (game->groups()[k]->geometry->index == index) return k;
     }
     return -1;
   }
 
   void send(uint32_t message, uintptr_t first = 0) { game->HandleMessage(message, first, 0); }
   void mouse(uint32_t message, int x, int y) {
-    playFlags.cursorX = x;
-    playFlags.cursorY = y;
+    game->SetCursorPosition(x, y);
     send(message);
+  }
+  // Draws a rubber band from (x0, y0) to (x1, y1) with the right button; (x0, y0) must hit
+  // no group.
+  void rubberBand(int x0, int y0, int x1, int y1) {
+    mouse(kMsgRightButtonDown, x0, y0);
+    mouse(kMsgRightButtonUp, x1, y1);
   }
   void key(int k) { send(kMsgKeyDown, static_cast<uintptr_t>(k)); }
   // One timer tick, then the keys it posted, as the message loop delivers them.
@@ -250,7 +280,7 @@ class GameTest : public ::testing::Test {
       key(k);
     }
   }
-  uint64_t penaltySeconds() const { return game->elapsedMs / 1000; }
+  uint64_t penaltySeconds() const { return game->elapsedMs() / 1000; }
 
   FakeShell shell;
   FakeDisplay display;

@@ -26,8 +26,9 @@ class Replay {
 TEST_F(GameStateTest, ScatterLaysA7By6PuzzleOnTheBoardGridInReplayedOrderAndTurns) {
   for (const bool rotation : {true, false}) {
     SCOPED_TRACE(rotation ? "rotation allowed" : "rotation off");
-    makeGrid(7, 6, 20);
-    game->rotationAllowed = rotation;
+    RestoredBoard board = gridBoard(7, 6, 20);
+    board.rotationAllowed = rotation;
+    adopt(std::move(board), 20);
     seedRandom(20261218);
     game->Scatter();
     Replay replay(20261218);
@@ -41,7 +42,7 @@ TEST_F(GameStateTest, ScatterLaysA7By6PuzzleOnTheBoardGridInReplayedOrderAndTurn
       const int orientation = replay.next() & 3;
       const int jitterX = replay.next() * 4 / 32767;
       const int jitterY = replay.next() * 4 / 32767;
-      const Piece* g = game->groups[i];
+      const Piece* g = game->groups()[i];
       ASSERT_EQ(g->geometry->index, order[i]) << i;
       EXPECT_EQ(g->geometry->orientation, rotation ? orientation : 0) << i;
       EXPECT_EQ(g->geometry->x, cornersX[i % 7] + jitterX) << i;
@@ -66,7 +67,9 @@ TEST_F(GameStateTest, TitleShowsTheClockInItsThreeFormats) {
     game->UpdateClock();
     EXPECT_EQ(shell.title, title);
   }
-  game->clockShown = 0;
+  RestoredBoard withoutClock = gridBoard(2, 1, 20);
+  withoutClock.clockShown = false;
+  adopt(std::move(withoutClock), 20);
   game->UpdateClock();
   EXPECT_EQ(shell.title, "Vorel! Viduvu");
 }
@@ -76,30 +79,27 @@ TEST_F(GameStateTest, ClockAdvancesAcrossTheTickWrapAndStopsWhenAllIsJoined) {
   game->SetLastTick(0xFFFFFF00u);
   shell.tick = 0x100;
   game->UpdateClock();
-  EXPECT_EQ(game->elapsedMs, 0x200u);
+  EXPECT_EQ(game->elapsedMs(), 0x200u);
   // All joined but turned: the time freezes under "Total time:" until the picture is upright.
   game->TryJoin();
-  game->groups[0]->Turn();
+  game->groups()[0]->Turn();
   shell.tick += 5000;
   tick();
   EXPECT_EQ(shell.title, "Vorel! Viduvu Total time: 0 sek");
-  EXPECT_EQ(playFlags.finished, 0);
-  EXPECT_EQ(game->groups[0]->geometry->orientation, 0);  // the completion snap of that tick
+  EXPECT_EQ(game->flags().finished, 0);
+  EXPECT_EQ(game->groups()[0]->geometry->orientation, 0);  // the completion snap of that tick
   shell.tick += 5000;
   tick();
-  EXPECT_EQ(playFlags.finished, 1);
-  EXPECT_EQ(game->elapsedMs, 0x200u);
+  EXPECT_EQ(game->flags().finished, 1);
+  EXPECT_EQ(game->elapsedMs(), 0x200u);
   EXPECT_EQ(game->records.count, 1);
   EXPECT_EQ(game->records.records[0].seconds, 0u);
 }
 
 TEST_F(GameStateTest, FrameDrawsBackgroundOutlinePiecesAndThePictureOverTheLowerGroups) {
   makeGrid(2, 1, 20);
-  game->backgroundColour = 0x0841;
-  boardGeometry.pictureLeft = 100;
-  boardGeometry.pictureTop = 100;
-  boardGeometry.pictureWidth = 40;
-  boardGeometry.pictureHeight = 20;
+  game->backdrop.colour = 0x0841;
+  game->LayPictureArea(100, 100, 40, 20);
   slotOf(0)->MoveBy(300, 300);  // top group at (300, 300)
   slotOf(1)->MoveBy(400, 300);  // lower group at (420, 300)
   pictureStorage.assign(pictureStorage.size(), 0x5555);
@@ -135,13 +135,12 @@ TEST_F(GameStateTest, BackgroundIsTiledStretchedOrFilled) {
     shell.background.pixels = loaded ? reinterpret_cast<uint8_t*>(bitmap) : nullptr;
     shell.background.width = shell.background.height = 2;
     shell.background.pitch = 4;
-    game->solidBackground = solid;
-    game->tileBackground = tile;
-    game->backgroundColour = 0x1111;
+    game->backdrop.solid = solid;
+    game->backdrop.tile = tile;
+    game->backdrop.colour = 0x1111;
     display.tiles = display.scales = 0;
     display.fillImage(display.frame, 0);
-    game->active = 0;
-    tick();
+    tick();  // no puzzle laid: the board alone
     EXPECT_EQ(display.tiles, tiles);
     EXPECT_EQ(display.scales, scales);
     EXPECT_EQ(display.at(0, 0) == 0x1111, filled);
@@ -152,7 +151,7 @@ TEST_F(GameStateTest, SelectionRectangleBlinksBlackAndWhite) {
   makeGrid(2, 1, 20, 100, 100);
   mouse(kMsgRightButtonDown, 90, 90);
   mouse(kMsgRightButtonUp, 150, 130);
-  ASSERT_EQ(game->selectionCount, 2);
+  ASSERT_EQ(game->selectionCount(), 2);
   tick();
   EXPECT_EQ(display.at(90, 95), 0x0000);
   tick();
@@ -175,8 +174,8 @@ TEST_F(GameStateTest, AStillBoardIsNeitherComposedNorPresentedUntilSomethingItSh
       {"the pointer moved", [&] { mouse(kMsgMouseMove, 5, 5); }},
       {"the glass shown", [&] { game->magnifier.SetShown(true); }},
       {"the glass moved", [&] { game->magnifier.posX += 3; }},
-      {"another colour", [&] { game->backgroundColour = 0x1234; }},
-      {"the picture over the board", [&] { game->pictureShown = 1; }},
+      {"another colour", [&] { game->backdrop.colour = 0x1234; }},
+      {"the picture over the board", [&] { key('V'); }},
       {"a larger board", [&] { display.resize(900, 700); }},
       {"asked for", [&] { game->RedrawBoard(); }},
   };
@@ -194,8 +193,9 @@ TEST_F(GameStateTest, AStillBoardIsNeitherComposedNorPresentedUntilSomethingItSh
 
 TEST_F(GameStateTest, MovingPicturesSelectionsAndSeamFlashesComposeOnTheirTicks) {
   makeGrid(2, 1, 20, 100, 100);
-  FakePicture* picture = new FakePicture;
-  game->source.reset(picture);
+  auto moving = std::make_unique<FakePicture>();
+  FakePicture* picture = moving.get();
+  game->UsePicture(std::move(moving));
   tick();
   tick();
   EXPECT_EQ(display.presents, 2);
@@ -206,23 +206,27 @@ TEST_F(GameStateTest, MovingPicturesSelectionsAndSeamFlashesComposeOnTheirTicks)
   tick();
   EXPECT_EQ(display.presents, 3);
   EXPECT_EQ(picture->draws, 3);
-  // Two groups whose outlines share the column x = 119 flash there for one frame.
-  slotOf(1)->MoveBy(-1, 0);
-  game->seamFlash.MarkSeam(*slotOf(0), *slotOf(1));
-  tick();
-  EXPECT_EQ(display.at(119, 110), 0xFFFF);
-  tick();
-  EXPECT_EQ(display.at(119, 110), 0x0000);
   const int presents = display.presents;
   tick();
   EXPECT_EQ(display.presents, presents);
   mouse(kMsgRightButtonDown, 90, 90);
   mouse(kMsgRightButtonUp, 150, 130);
-  ASSERT_EQ(game->selectionCount, 2);
+  ASSERT_EQ(game->selectionCount(), 2);
   for (int k = 1; k <= 3; ++k) {
     tick();
     EXPECT_EQ(display.presents, presents + k);
   }
+  // Two groups whose outlines share the column x = 119 flash there for one frame as they join.
+  RestoredBoard seam = gridBoard(2, 1, 20, 100, 100);
+  seam.groups[1]->geometry->homeX = 19;
+  seam.groups[1]->MoveBy(-1, 0);
+  adopt(std::move(seam), 20);
+  game->TryJoin();
+  ASSERT_EQ(game->groupCount(), 1);
+  tick();
+  EXPECT_EQ(display.at(119, 110), 0xFFFF);
+  tick();
+  EXPECT_EQ(display.at(119, 110), 0x0000);
 }
 
 TEST_F(GameStateTest, PackageRecordIsReadFieldByFieldAndShortRecordsAreRefused) {
@@ -279,24 +283,23 @@ TEST_F(GameStateTest, StartFromPackageCutsScattersAndStartsPlaying) {
   record.solidBackground = 1;
   record.backgroundColour = 0xA514;
   record.webAddress = "example.org";
-  game->handler = &Game::IdleHandler;
-  game->active = 0;
+  game->Deactivate();
   seedRandom(5);
   EXPECT_EQ(game->StartFromPackage(record), 1);
-  EXPECT_EQ(game->handler, &Game::PlayHandler);
-  EXPECT_EQ(game->active, 1);
+  EXPECT_EQ(game->handler(), &Game::PlayHandler);
+  EXPECT_EQ(game->active(), 1);
   EXPECT_EQ(shell.tooltip, "example.org");
   EXPECT_EQ(shell.cursor, GameCursor::kArrow);
   EXPECT_TRUE(shell.buttonEnabled[kCompassButton]);
   EXPECT_TRUE(shell.buttonDown[kSoundButton]);
-  ASSERT_EQ(game->groupCount, 42);
+  ASSERT_EQ(game->groupCount(), 42);
   // No picture source: the record's size is kept and the masks are built at it.
-  EXPECT_EQ(game->picture.width, 640);
-  EXPECT_EQ(game->picture.height, 480);
+  EXPECT_EQ(game->picture().width, 640);
+  EXPECT_EQ(game->picture().height, 480);
   const int cornersX[] = {0, 114, 228, 342, 457, 571, 685};
   std::vector<bool> seen(42, false);
   for (int i = 0; i < 42; ++i) {
-    const PieceRecord& r = *game->groups[i]->geometry;
+    const PieceRecord& r = *game->groups()[i]->geometry;
     EXPECT_GE(r.x - cornersX[i % 7], 0);
     EXPECT_LE(r.x - cornersX[i % 7], 4);
     EXPECT_GE(r.y - (i / 7) * 100, 0);
@@ -323,9 +326,9 @@ TEST_F(GameStateTest, ThePackagesMediaPlaysInTheFittedPictureAndPAndSControlIt) 
   game->StartFromPackage(record);
   ASSERT_NE(shell.picture, nullptr);
   EXPECT_EQ(shell.announced, shell.picture);
-  EXPECT_EQ(shell.picture->opened, std::vector<std::string>{game->programDirectory + "~~tmp~pzk.avi"});
+  EXPECT_EQ(shell.picture->opened, std::vector<std::string>{game->programDirectory() + "~~tmp~pzk.avi"});
   EXPECT_EQ(shell.picture->openMute, 0u);
-  EXPECT_EQ(game->picture.width, 640);
+  EXPECT_EQ(game->picture().width, 640);
   tick();
   EXPECT_EQ(shell.picture->draws, 1);
   // "P" pauses the picture and its sound; "S" alone leaves the animation alone.
@@ -358,14 +361,52 @@ TEST_F(GameStateTest, FitPictureFollowsTheSourceShapeWithinTheBoard) {
       {0, 0, 500, 400, 500, 400},     {2000, 1000, 900, 480, 790, 395}, {100, 200, 640, 700, 295, 590},
   };
   for (const auto& [sw, sh, w, h, fw, fh] : cases) {
-    boardGeometry.pictureWidth = w;
-    boardGeometry.pictureHeight = h;
-    game->source = std::make_unique<Sized>(sw, sh);
+    game->SetPictureSize(w, h);
+    game->UsePicture(std::make_unique<Sized>(sw, sh));
     game->FitPicture();
-    EXPECT_EQ(game->picture.width, fw) << sw << "x" << sh;
-    EXPECT_EQ(game->picture.height, fh) << sw << "x" << sh;
-    EXPECT_EQ(boardGeometry.pictureLeft, (800 - fw) / 2);
+    EXPECT_EQ(game->picture().width, fw) << sw << "x" << sh;
+    EXPECT_EQ(game->picture().height, fh) << sw << "x" << sh;
+    EXPECT_EQ(game->geometry().pictureLeft, (800 - fw) / 2);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A board is taken only whole: each of these leaves the puzzle in play as it was.
+TEST_F(GameStateTest, AdoptBoardRefusesABoardThatDoesNotHoldEveryPieceOnce) {
+  const std::pair<const char*, std::function<void(RestoredBoard&)>> damages[] = {
+      {"no columns", [](RestoredBoard& b) { b.columns = 0; }},
+      {"more pieces than any board shows", [](RestoredBoard& b) { b.columns = b.rows = 101; }},
+      {"a piece missing", [](RestoredBoard& b) { static_cast<void>(b.groups.take(3)); }},
+      {"a piece twice", [](RestoredBoard& b) { b.groups[1]->geometry->index = 0; }},
+      {"an index beyond the grid", [](RestoredBoard& b) { b.groups[2]->geometry->index = 4; }},
+      {"a negative index", [](RestoredBoard& b) { b.groups[2]->geometry->index = -1; }},
+      {"a piece without its record",
+       [](RestoredBoard& b) {
+         delete b.groups[0]->geometry;
+         b.groups[0]->geometry = nullptr;
+       }},
+      {"a head miscounting its chain", [](RestoredBoard& b) { b.groups[0]->groupCount = 2; }},
+      {"no groups at all", [](RestoredBoard& b) { b.groups.clear(); }},
+  };
+  makeGrid(3, 2, 20, 5, 5);
+  game->SetElapsed(4000);
+  const Piece* top = game->groups()[0];
+  for (const auto& [what, damage] : damages) {
+    RestoredBoard board = gridBoard(2, 2, 30);
+    board.elapsedMs = 1;
+    damage(board);
+    EXPECT_FALSE(game->AdoptBoard(std::move(board), std::make_unique<FakePicture>())) << what;
+    EXPECT_EQ(game->groupCount(), 6) << what;
+    EXPECT_EQ(game->groups()[0], top) << what;
+    EXPECT_EQ(game->geometry().totalPieces(), 6) << what;
+    EXPECT_EQ(game->elapsedMs(), 4000u) << what;
+    EXPECT_EQ(game->source(), nullptr) << what;
+  }
+  EXPECT_TRUE(game->AdoptBoard(gridBoard(2, 2, 30), nullptr)) << "the same board undamaged";
+  EXPECT_EQ(game->groupCount(), 4);
 }
 
 }  // namespace

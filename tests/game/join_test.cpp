@@ -24,18 +24,18 @@ TEST_F(JoinTest, JoinsWithinTwoPixelsInEveryOrientationAndSnapsExactly) {
   for (const auto& [orientation, ex, ey, joins] : cases) {
     SCOPED_TRACE(testing::Message() << "orientation " << orientation << " error " << ex << "," << ey);
     makeGrid(2, 1, 20, 200, 200);
-    Piece* left = game->groups[0];
-    Piece* right = game->groups[1];
+    Piece* left = game->groups()[0];
+    Piece* right = game->groups()[1];
     turnAbout(left, orientation, 300, 300);
     turnAbout(right, orientation, 300, 300);
     const int placedX = left->geometry->x, placedY = left->geometry->y;
     left->MoveBy(ex, ey);
     const int clicks = shell.clicks;
     game->TryJoin();
-    EXPECT_EQ(game->groupCount, joins ? 1 : 2);
+    EXPECT_EQ(game->groupCount(), joins ? 1 : 2);
     EXPECT_EQ(shell.clicks - clicks, joins ? 1 : 0);
     if (joins) {
-      EXPECT_EQ(game->groups[0], left);
+      EXPECT_EQ(game->groups()[0], left);
       EXPECT_EQ(left->groupCount, 2);
       EXPECT_EQ(left->next, right);
       EXPECT_EQ(left->geometry->x, placedX);
@@ -52,10 +52,10 @@ TEST_F(JoinTest, DifferentOrientationsNeverJoin) {
   makeGrid(2, 1, 20, 200, 200);
   // Right relative place, but the right piece is turned about its own centre twice: a square
   // piece lands on the same rectangle, so only the orientation keeps them apart.
-  game->groups[1]->Turn();
-  game->groups[1]->Turn();
+  game->groups()[1]->Turn();
+  game->groups()[1]->Turn();
   game->TryJoin();
-  EXPECT_EQ(game->groupCount, 2);
+  EXPECT_EQ(game->groupCount(), 2);
   EXPECT_EQ(shell.clicks, 0);
 }
 
@@ -65,25 +65,25 @@ TEST_F(JoinTest, DiagonalNeighboursJoinOnlyThroughAPieceBorderingBoth) {
   slotOf(1)->MoveBy(300, 0);
   slotOf(2)->MoveBy(0, 300);
   game->TryJoin();
-  EXPECT_EQ(game->groupCount, 4);
+  EXPECT_EQ(game->groupCount(), 4);
   // Piece 1 back in place: 0 joins 1, then the pair joins 3 through 1.
   slotOf(1)->MoveBy(-300, 0);
   game->TryJoin();
-  EXPECT_EQ(game->groupCount, 3);
+  EXPECT_EQ(game->groupCount(), 3);
   game->TryJoin();
-  EXPECT_EQ(game->groupCount, 2);
-  EXPECT_EQ(game->groups[0]->groupCount, 3);
+  EXPECT_EQ(game->groupCount(), 2);
+  EXPECT_EQ(game->groups()[0]->groupCount, 3);
 }
 
 TEST_F(JoinTest, OneJoinPerCallTheLowerSlotFirst) {
   makeGrid(3, 1, 20, 200, 200);
   game->BringToTop(1);  // slots: piece 1, piece 0, piece 2
   game->TryJoin();
-  ASSERT_EQ(game->groupCount, 2);
-  EXPECT_EQ(game->groups[0]->next->geometry->index, 0);
-  EXPECT_EQ(game->groups[1]->geometry->index, 2);
+  ASSERT_EQ(game->groupCount(), 2);
+  EXPECT_EQ(game->groups()[0]->next->geometry->index, 0);
+  EXPECT_EQ(game->groups()[1]->geometry->index, 2);
   game->TryJoin();
-  EXPECT_EQ(game->groupCount, 1);
+  EXPECT_EQ(game->groupCount(), 1);
   EXPECT_EQ(shell.clicks, 2);
 }
 
@@ -92,29 +92,30 @@ TEST_F(JoinTest, DragWithinReachJoinsAndFlashesOnlyWhenBoxesOverlap) {
   slotOf(0)->MoveBy(-100, 0);
   // Drag piece 0 back to 2 pixels of its place.
   mouse(kMsgLeftButtonDown, 110, 210);
-  EXPECT_EQ(game->dragging, 1);
+  EXPECT_EQ(game->dragging(), 1);
   mouse(kMsgMouseMove, 208, 212);
-  EXPECT_EQ(game->groupCount, 1);
-  EXPECT_EQ(game->groups[0]->geometry->x, 200);
+  EXPECT_EQ(game->groupCount(), 1);
+  EXPECT_EQ(game->groups()[0]->geometry->x, 200);
   // Rectangular neighbours share no box pixel: the seam marks nothing and stays at state 1.
-  EXPECT_EQ(game->seamFlash.state, SeamFlash::kValid);
+  EXPECT_EQ(game->seamFlash().state, SeamFlash::kValid);
 }
 
 TEST_F(JoinTest, SeamFlashesWhiteOnceWhereBothOutlinesCoincide) {
   makeGrid(2, 1, 21);
-  Piece* a = game->groups[0];
-  Piece* b = game->groups[1];
+  Piece* a = game->groups()[0];
+  Piece* b = game->groups()[1];
   b->MoveBy(-1, 0);  // b's left outline column lies on a's right outline column, x = 20
-  game->seamFlash.MarkSeam(*a, *b);
-  ASSERT_EQ(game->seamFlash.state, SeamFlash::kShow);
-  game->seamFlash.DrawSeam(display.frame);
+  SeamFlash flash;
+  flash.MarkSeam(*a, *b, 800, 600);
+  ASSERT_EQ(flash.state, SeamFlash::kShow);
+  flash.DrawSeam(display.frame);
   for (int y = 0; y < 21; ++y)
     EXPECT_EQ(display.at(20, y), 0xFFFF) << y;
   EXPECT_EQ(display.at(19, 5), 0);
   EXPECT_EQ(display.at(21, 5), 0);
-  EXPECT_EQ(game->seamFlash.state, SeamFlash::kValid);
+  EXPECT_EQ(flash.state, SeamFlash::kValid);
   display.fillImage(display.frame, 0);
-  game->seamFlash.DrawSeam(display.frame);
+  flash.DrawSeam(display.frame);
   EXPECT_EQ(display.at(20, 5), 0);
 }
 
@@ -126,22 +127,22 @@ TEST_F(JoinTest, JoinCommandTravelsJoinsAndCharges) {
   // Piece 0 on top; its outside neighbours are 1 and 7, of which bit 1 is the lowest.
   seedRandom(1);
   key('J');
-  EXPECT_EQ(playFlags.joinInProgress, 1);
+  EXPECT_EQ(game->flags().joinInProgress, 1);
   EXPECT_TRUE(shell.buttonDown[kJoinButton]);
   EXPECT_EQ(penaltySeconds(), 21u);
-  EXPECT_EQ(game->groups[0]->geometry->index, 1);
+  EXPECT_EQ(game->groups()[0]->geometry->index, 1);
   key('J');  // refused while the travel runs
   EXPECT_EQ(penaltySeconds(), 21u);
-  const int startX = game->groups[0]->geometry->x;
+  const int startX = game->groups()[0]->geometry->x;
   for (int expected : {100, 200, 250}) {
     tick();
-    EXPECT_EQ(startX - game->groups[0]->geometry->x, expected);
+    EXPECT_EQ(startX - game->groups()[0]->geometry->x, expected);
   }
-  EXPECT_EQ(game->groupCount, 42);
+  EXPECT_EQ(game->groupCount(), 42);
   tick();
-  EXPECT_EQ(game->groupCount, 41);
-  EXPECT_EQ(game->groups[0]->groupCount, 2);
-  EXPECT_EQ(playFlags.joinInProgress, 0);
+  EXPECT_EQ(game->groupCount(), 41);
+  EXPECT_EQ(game->groups()[0]->groupCount, 2);
+  EXPECT_EQ(game->flags().joinInProgress, 0);
   EXPECT_FALSE(shell.buttonDown[kJoinButton]);
   EXPECT_TRUE(shell.buttonEnabled[kJoinButton]);
 }
@@ -149,18 +150,17 @@ TEST_F(JoinTest, JoinCommandTravelsJoinsAndCharges) {
 TEST_F(JoinTest, JoinCommandOnTheWholePuzzleChangesNothing) {
   makeGrid(2, 1, 20, 200, 200);
   game->TryJoin();
-  ASSERT_EQ(game->groupCount, 1);
+  ASSERT_EQ(game->groupCount(), 1);
   key('J');
-  EXPECT_EQ(playFlags.joinInProgress, 0);
-  EXPECT_EQ(game->elapsedMs, 0u);
+  EXPECT_EQ(game->flags().joinInProgress, 0);
+  EXPECT_EQ(game->elapsedMs(), 0u);
   EXPECT_TRUE(shell.buttonDown.empty());
 }
 
 TEST_F(JoinTest, JoinPenaltyGrowsWithTheLogarithmOfThePieces) {
   for (const auto& [columns, rows, seconds] :
        {std::tuple{7, 6, 21u}, {10, 10, 28u}, {40, 25, 42u}, {1, 1, 0u}}) {
-    boardGeometry.columns = columns;
-    boardGeometry.rows = rows;
+    ASSERT_TRUE(game->SetGrid(columns, rows));
     EXPECT_EQ(game->PenaltySeconds(kJoinPenalty), seconds) << columns << " x " << rows;
   }
 }
@@ -170,26 +170,26 @@ TEST_F(JoinTest, AutomaticAssemblyOf42PiecesMakes41TravelsAndFinishes) {
   seedRandom(42);
   game->Scatter();
   key('A');
-  EXPECT_EQ(playFlags.autoAssembling, 1);
+  EXPECT_EQ(game->flags().autoAssembling, 1);
   EXPECT_FALSE(shell.buttonEnabled[kJoinButton]);
   // New Puzzle rests with Restore while the assembly runs.
   EXPECT_FALSE(shell.buttonEnabled[kRestoreButton]);
   EXPECT_FALSE(shell.buttonEnabled[kNewPuzzleButton]);
   EXPECT_TRUE(shell.buttonDown[kAssembleButton]);
   int ticks = 0;
-  while (!playFlags.finished && ticks < 5000) {
+  while (!game->flags().finished && ticks < 5000) {
     tick();
     ++ticks;
   }
-  ASSERT_EQ(playFlags.finished, 1);
+  ASSERT_EQ(game->flags().finished, 1);
   EXPECT_EQ(shell.clicks, 41);
   EXPECT_EQ(penaltySeconds(), 60u + 41u * 21u);
-  EXPECT_EQ(game->groupCount, 1);
-  const PieceRecord& head = *game->groups[0]->geometry;
+  EXPECT_EQ(game->groupCount(), 1);
+  const PieceRecord& head = *game->groups()[0]->geometry;
   EXPECT_EQ(head.orientation, 0);
-  EXPECT_EQ(head.x, boardGeometry.pictureLeft + head.homeX);
-  EXPECT_EQ(head.y, boardGeometry.pictureTop + head.homeY);
-  EXPECT_EQ(playFlags.autoAssembling, 0);
+  EXPECT_EQ(head.x, game->geometry().pictureLeft + head.homeX);
+  EXPECT_EQ(head.y, game->geometry().pictureTop + head.homeY);
+  EXPECT_EQ(game->flags().autoAssembling, 0);
   EXPECT_TRUE(shell.buttonEnabled[kJoinButton]);
   EXPECT_TRUE(shell.buttonEnabled[kNewPuzzleButton]);
   EXPECT_FALSE(shell.buttonDown[kAssembleButton]);
@@ -205,20 +205,20 @@ TEST_F(JoinTest, AssemblyStoppedDuringATravelEndsWithThatJoin) {
   game->Scatter();
   key('A');
   tick();  // the posted J starts the first travel
-  ASSERT_EQ(playFlags.joinInProgress, 1);
+  ASSERT_EQ(game->flags().joinInProgress, 1);
   key('A');
-  EXPECT_EQ(playFlags.autoAssembling, 0);
+  EXPECT_EQ(game->flags().autoAssembling, 0);
   for (int i = 0; i < 30; ++i)
     tick();
-  EXPECT_EQ(game->groupCount, 41);
-  EXPECT_EQ(playFlags.joinInProgress, 0);
+  EXPECT_EQ(game->groupCount(), 41);
+  EXPECT_EQ(game->flags().joinInProgress, 0);
   EXPECT_EQ(penaltySeconds(), 60u + 21u);
   EXPECT_TRUE(shell.buttonEnabled[kSaveButton]);
   // "A" while a travel started by hand runs is ignored.
   key('J');
-  ASSERT_EQ(playFlags.joinInProgress, 1);
+  ASSERT_EQ(game->flags().joinInProgress, 1);
   key('A');
-  EXPECT_EQ(playFlags.autoAssembling, 0);
+  EXPECT_EQ(game->flags().autoAssembling, 0);
   EXPECT_EQ(penaltySeconds(), 60u + 42u);
 }
 

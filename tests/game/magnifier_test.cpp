@@ -108,18 +108,18 @@ TEST_F(MagnifierTest, OnlyItsVisiblePixelsAreHits) {
 TEST_F(MagnifierTest, DragsWithTheLeftButtonBeforeAnyPiece) {
   makeGrid(2, 2, 100, 150, 150);  // pieces under the glass
   mouse(kMsgLeftButtonDown, 250, 250);
-  EXPECT_EQ(game->dragging, 0);
+  EXPECT_EQ(game->dragging(), 0);
   mouse(kMsgMouseMove, 270, 240);
   mouse(kMsgMouseMove, 280, 245);
   EXPECT_EQ(glass().posX, 130);
   EXPECT_EQ(glass().posY, 95);
-  EXPECT_EQ(game->groups[0]->geometry->x, 150);  // nothing under it moved
+  EXPECT_EQ(game->groups()[0]->geometry->x, 150);  // nothing under it moved
   mouse(kMsgLeftButtonUp, 280, 245);
   mouse(kMsgMouseMove, 300, 300);
   EXPECT_EQ(glass().posX, 130);
   // A click on its transparent corner goes to the pieces.
   mouse(kMsgLeftButtonDown, 152, 152);
-  EXPECT_EQ(game->dragging, 1);
+  EXPECT_EQ(game->dragging(), 1);
 }
 
 TEST_F(MagnifierTest, TheZoomMenuOpensWithTheCurrentZoomChecked) {
@@ -219,7 +219,12 @@ TEST_F(MagnifierTest, IsDrawnLastInPlayAndAtTheEnd) {
   makeGrid(2, 2, 100, 200, 200);
   for (uint8_t finished : {0, 1}) {
     SCOPED_TRACE(finished);
-    playFlags.finished = finished;
+    if (finished) {
+      // All four pieces joined where they lie: the clock ends the puzzle.
+      adopt(joinedBoard(2, 2, 100, 200, 200), 100);
+      game->UpdateClock();
+      ASSERT_EQ(game->flags().finished, 1);
+    }
     const int presents = display.presents;
     send(kMsgTimer);
     EXPECT_EQ(display.presents, presents + 1);

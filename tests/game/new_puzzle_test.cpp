@@ -12,13 +12,14 @@ class NewPuzzleTest : public GameTest {};
 TEST_F(NewPuzzleTest, StartFromPictureReplacesAPuzzleInPlayByAFreshCut) {
   // The puzzle before: assembling, its picture shown, a rubber band drawn, a minute and a half
   // on the clock, at its end.
-  makeGrid(3, 2, 40, 5, 5);
-  game->rubberBand = 1;
-  game->pictureShown = 1;
-  game->elapsedMs = 90000;
-  playFlags.autoAssembling = 1;
-  playFlags.finished = 1;
-  game->handler = &Game::EndHandler;
+  adopt(joinedBoard(3, 2, 40, 5, 5), 40);
+  key('V');
+  key('A');
+  mouse(kMsgRightButtonDown, 700, 500);
+  game->SetElapsed(90000);
+  game->UpdateClock();
+  ASSERT_TRUE(game->rubberBand() && game->pictureShown() && game->autoAssembling());
+  ASSERT_EQ(game->flags().finished, 1);
   shell.tick = 5000;
 
   auto picture = std::make_unique<FakePicture>();
@@ -26,34 +27,34 @@ TEST_F(NewPuzzleTest, StartFromPictureReplacesAPuzzleInPlayByAFreshCut) {
   seedRandom(7);
   ASSERT_TRUE(game->StartFromPicture(std::move(picture), 5, 4, false, true));
 
-  EXPECT_EQ(game->source.get(), opened);
+  EXPECT_EQ(game->source(), opened);
   EXPECT_EQ(shell.announced, opened);
   EXPECT_EQ(opened->codes, std::vector<uint32_t>{kPlayOn});
-  EXPECT_EQ(game->handler, &Game::PlayHandler);
-  EXPECT_EQ(game->active, 1);
-  EXPECT_EQ(game->rubberBand, 0);
-  EXPECT_EQ(game->pictureShown, 0);
-  EXPECT_EQ(game->elapsedMs, 0u);
-  EXPECT_EQ(game->lastTick, 5000u);
-  EXPECT_EQ(playFlags.autoAssembling, 0);
-  EXPECT_EQ(playFlags.finished, 0);
-  EXPECT_EQ(game->rotationAllowed, 0);
-  EXPECT_EQ(game->clockShown, 1);
+  EXPECT_EQ(game->handler(), &Game::PlayHandler);
+  EXPECT_EQ(game->active(), 1);
+  EXPECT_EQ(game->rubberBand(), 0);
+  EXPECT_EQ(game->pictureShown(), 0);
+  EXPECT_EQ(game->elapsedMs(), 0u);
+  EXPECT_EQ(game->lastTick(), 5000u);
+  EXPECT_EQ(game->flags().autoAssembling, 0);
+  EXPECT_EQ(game->flags().finished, 0);
+  EXPECT_EQ(game->rotationAllowed(), 0);
+  EXPECT_EQ(game->clockShown(), 1);
   EXPECT_FALSE(shell.buttonEnabled[kCompassButton]);
   EXPECT_TRUE(shell.buttonEnabled[kRestoreButton]);
   EXPECT_TRUE(shell.buttonEnabled[kNewPuzzleButton]);
   EXPECT_FALSE(shell.buttonDown[kPictureButton]);
   // The 320 x 240 picture fills four fifths of the 800 x 600 board, centred.
-  EXPECT_EQ(game->picture.width, 640);
-  EXPECT_EQ(game->picture.height, 480);
-  EXPECT_EQ(boardGeometry.pictureLeft, 80);
-  EXPECT_EQ(boardGeometry.pictureTop, 60);
-  ASSERT_EQ(game->groupCount, 20);
-  EXPECT_EQ(boardGeometry.columns, 5);
-  EXPECT_EQ(boardGeometry.rows, 4);
+  EXPECT_EQ(game->picture().width, 640);
+  EXPECT_EQ(game->picture().height, 480);
+  EXPECT_EQ(game->geometry().pictureLeft, 80);
+  EXPECT_EQ(game->geometry().pictureTop, 60);
+  ASSERT_EQ(game->groupCount(), 20);
+  EXPECT_EQ(game->geometry().columns, 5);
+  EXPECT_EQ(game->geometry().rows, 4);
   std::vector<bool> seen(20, false);
   for (int i = 0; i < 20; ++i) {
-    const PieceRecord& r = *game->groups[i]->geometry;
+    const PieceRecord& r = *game->groups()[i]->geometry;
     EXPECT_NE(r.mask, nullptr);
     // Without turned pieces every piece lies upright.
     EXPECT_EQ(r.orientation, 0);
@@ -69,22 +70,22 @@ TEST_F(NewPuzzleTest, StartFromPictureReplacesAPuzzleInPlayByAFreshCut) {
   FakePicture* second = quiet.get();
   ASSERT_TRUE(game->StartFromPicture(std::move(quiet), 3, 3, true, false));
   EXPECT_EQ(second->codes, (std::vector<uint32_t>{kPlayOn, kSoundOff}));
-  EXPECT_EQ(game->clockShown, 0);
+  EXPECT_EQ(game->clockShown(), 0);
   EXPECT_TRUE(shell.buttonEnabled[kCompassButton]);
-  EXPECT_EQ(game->groupCount, 9);
+  EXPECT_EQ(game->groupCount(), 9);
 }
 
 TEST_F(NewPuzzleTest, StartFromPictureRefusesAGridItCannotCutAndKeepsThePuzzle) {
   makeGrid(3, 2, 40);
-  Piece* const* before = game->groups;
+  const Piece* before = game->groups()[0];
   for (auto [columns, rows] : {std::pair{0, 4}, std::pair{4, -1}, std::pair{101, 100}}) {
     EXPECT_FALSE(game->StartFromPicture(std::make_unique<FakePicture>(), columns, rows, true, true))
         << columns << " x " << rows;
   }
   EXPECT_FALSE(game->StartFromPicture(nullptr, 4, 3, true, true));
-  EXPECT_EQ(game->groups, before);
-  EXPECT_EQ(game->groupCount, 6);
-  EXPECT_EQ(game->source, nullptr);
+  EXPECT_EQ(game->groups()[0], before);
+  EXPECT_EQ(game->groupCount(), 6);
+  EXPECT_EQ(game->source(), nullptr);
 }
 
 TEST(PieceGridTest, GridsRunFromFourPiecesToPiecesOf24PixelsAsNearSquareAsTheShapeAllows) {

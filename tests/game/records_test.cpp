@@ -58,7 +58,7 @@ TEST_F(RecordsTest, FirstRecordCreatesTheFileByteForByte) {
                                  " 1.   17857 points ( 5 min  0 sec -   42 pies  18.12.2026  9: 5: 7) Anna"});
   // Read back, the table is the same.
   RecordsTable again;
-  again.SetDirectory(game->programDirectory);
+  again.SetDirectory(game->programDirectory());
   again.LoadRecords();
   EXPECT_EQ(again.Serialise(), bytes);
 }
@@ -150,7 +150,7 @@ TEST_F(RecordsTest, ADamagedFileNeverGivesMoreThanTenRecordsOrAnEndlessText) {
 }
 
 TEST_F(RecordsTest, AnUnwritableFolderLeavesTheTableInMemory) {
-  table().SetDirectory(game->programDirectory + "missing/");
+  table().SetDirectory(game->programDirectory() + "missing/");
   table().LoadRecords();
   table().OfferRecord(shell, GameWindow::kMain, 60, 6);
   EXPECT_EQ(table().count, 1);
@@ -178,7 +178,7 @@ TEST_F(RecordsTest, AFullDiskLeavesTheStoredTableAsItWas) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the write should have failed";
   EXPECT_EQ(fileBytes(), before);
-  for (const auto& entry : std::filesystem::directory_iterator(game->programDirectory))
+  for (const auto& entry : std::filesystem::directory_iterator(game->programDirectory()))
     EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
 }
 
@@ -187,7 +187,7 @@ TEST_F(RecordsTest, AFullDiskLeavesTheStoredTableAsItWas) {
 // copy killed before its rename is gone after the next write.
 TEST_F(RecordsTest, WritingTheTableNeverWritesThroughALink) {
   namespace fs = std::filesystem;
-  const std::string precious = game->programDirectory + "precious";
+  const std::string precious = game->programDirectory() + "precious";
   std::ofstream(precious) << "keep";
   const std::string temporary = table().FilePath() + ".new";
   for (const std::string& name : {table().FilePath(), temporary}) {
@@ -251,7 +251,7 @@ TEST_F(RecordsTest, TwoCopiesSavingAtOnceLeaveAWholeTable) {
   theirs[5] = theirs[6] = theirs[7] = 0;
   const std::vector<uint8_t> last = fileBytes();
   EXPECT_TRUE(last == ours || last == theirs);
-  for (const auto& entry : std::filesystem::directory_iterator(game->programDirectory))
+  for (const auto& entry : std::filesystem::directory_iterator(game->programDirectory()))
     EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
 }
 

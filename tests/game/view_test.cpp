@@ -34,8 +34,8 @@ class ViewTest : public GameTest {
   };
   std::vector<PieceState> pieces() const {
     std::vector<PieceState> out;
-    for (int k = 0; k < game->groupCount; ++k) {
-      for (Piece* p = game->groups[k]; p; p = p->next) {
+    for (int k = 0; k < game->groupCount(); ++k) {
+      for (Piece* p = game->groups()[k]; p; p = p->next) {
         const PieceRecord& r = *p->geometry;
         out.push_back(
             {p,
@@ -127,20 +127,20 @@ TEST_F(ViewTest, SizeStepsAndTheButtonsTheyLeave) {
   };
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    boardGeometry = BoardGeometry{};
+    freshGame();
     shell.metrics = c.screen;
     cutPuzzle();
     for (auto step : c.steps)
       (game.get()->*step)();
-    EXPECT_EQ(boardGeometry.boardWidth, c.boardWidth);
-    EXPECT_EQ(boardGeometry.boardHeight, c.boardHeight);
-    EXPECT_EQ(boardGeometry.pictureWidth, c.pictureWidth);
-    EXPECT_EQ(boardGeometry.pictureHeight, c.pictureHeight);
-    EXPECT_EQ(game->picture.width, c.pictureWidth);
-    EXPECT_EQ(game->picture.height, c.pictureHeight);
-    EXPECT_EQ(game->picture.pitch, 2 * c.pictureWidth);
-    EXPECT_EQ(boardGeometry.pictureLeft, (c.boardWidth - c.pictureWidth) / 2);
-    EXPECT_EQ(boardGeometry.pictureTop, (c.boardHeight - c.pictureHeight) / 2);
+    EXPECT_EQ(game->geometry().boardWidth, c.boardWidth);
+    EXPECT_EQ(game->geometry().boardHeight, c.boardHeight);
+    EXPECT_EQ(game->geometry().pictureWidth, c.pictureWidth);
+    EXPECT_EQ(game->geometry().pictureHeight, c.pictureHeight);
+    EXPECT_EQ(game->picture().width, c.pictureWidth);
+    EXPECT_EQ(game->picture().height, c.pictureHeight);
+    EXPECT_EQ(game->picture().pitch, 2 * c.pictureWidth);
+    EXPECT_EQ(game->geometry().pictureLeft, (c.boardWidth - c.pictureWidth) / 2);
+    EXPECT_EQ(game->geometry().pictureTop, (c.boardHeight - c.pictureHeight) / 2);
     EXPECT_EQ(shell.buttonEnabled[kShrinkBoardButton], c.shrinkBoard);
     EXPECT_EQ(shell.buttonEnabled[kGrowPictureButton], c.growPicture);
     EXPECT_EQ(shell.buttonEnabled[kShrinkPictureButton], c.shrinkPicture);
@@ -152,8 +152,8 @@ TEST_F(ViewTest, SizeStepsAndTheButtonsTheyLeave) {
       EXPECT_TRUE(shell.boardSizes.empty());
     }
     // Every group lies on the board.
-    for (int k = 0; k < game->groupCount; ++k) {
-      const int32_t* box = game->groups[k]->groupBox;
+    for (int k = 0; k < game->groupCount(); ++k) {
+      const int32_t* box = game->groups()[k]->groupBox;
       EXPECT_GE(box[kBoxX], 0);
       EXPECT_GE(box[kBoxY], 0);
       EXPECT_LE(box[kBoxX] + box[kBoxWidth], c.boardWidth);
@@ -174,27 +174,31 @@ TEST_F(ViewTest, GrowingTheBoardKeepsEveryGroupWhereItWasOnThePicture) {
     EXPECT_EQ(after[i].y - before[i].y, 60);
     EXPECT_EQ(after[i].mask, before[i].mask);
   }
-  EXPECT_EQ(game->shadowCanvas.pixels != nullptr, true);
+  EXPECT_EQ(game->shadowCanvas().pixels != nullptr, true);
 }
 
 TEST_F(ViewTest, TheSelectionTravelsWithTheBoard) {
   cutPuzzle();
   // A group near the right edge taken up into the selection.
-  Piece* carried = game->groups[game->groupCount - 1];
-  carried->MoveBy(790 - carried->groupBox[kBoxX] - carried->groupBox[kBoxWidth], 0);
-  game->selection[game->selectionCount++] = carried;
-  game->groups[--game->groupCount] = nullptr;
-  game->selLeft = 700;
-  game->selRight = 799;
-  game->selTop = 10;
-  game->selBottom = 90;
+  Piece* carried = game->groups()[game->groupCount() - 1];
+  carried->MoveBy(790 - carried->groupBox[kBoxX] - carried->groupBox[kBoxWidth],
+                  10 - carried->groupBox[kBoxY]);
+  // The others out of the band's way.
+  for (int k = 0; k + 1 < game->groupCount(); ++k) {
+    Piece* group = game->groups()[k];
+    if (group->groupBox[kBoxX] + group->groupBox[kBoxWidth] > 600 && group->groupBox[kBoxY] < 200)
+      group->MoveBy(0, 300);
+  }
+  rubberBand(799, 90, 700, 10);
+  ASSERT_EQ(game->selectionCount(), 1);
+  ASSERT_EQ(game->selection()[0], carried);
   game->ShrinkBoard();  // 650 x 490: the picture moves 75 left and 55 up
   EXPECT_LE(carried->groupBox[kBoxX] + carried->groupBox[kBoxWidth], 650);
-  EXPECT_EQ(game->selLeft, 625);
-  EXPECT_EQ(game->selRight, 724);
-  EXPECT_EQ(game->selTop, -45);
+  EXPECT_EQ(game->selLeft(), 625);
+  EXPECT_EQ(game->selRight(), 724);
+  EXPECT_EQ(game->selTop(), -45);
   game->ReleaseSelection();
-  EXPECT_EQ(game->groups[0], carried);
+  EXPECT_EQ(game->groups()[0], carried);
 }
 
 TEST_F(ViewTest, ASizeThatDoesNotChangeDoesNothingAtAll) {
@@ -205,7 +209,7 @@ TEST_F(ViewTest, ASizeThatDoesNotChangeDoesNothingAtAll) {
   game->SetPictureSize(586, 300);
   forgetCalls();
   const auto before = pieces();
-  const uint8_t* pictureBytes = game->picture.pixels;
+  const uint8_t* pictureBytes = game->picture().pixels;
   const std::pair<const char*, std::function<void()>> steps[] = {
       {"grow board at the screen's limit", [&] { game->GrowBoard(); }},
       {"shrink picture at the least size", [&] { game->ShrinkPicture(); }},
@@ -217,7 +221,7 @@ TEST_F(ViewTest, ASizeThatDoesNotChangeDoesNothingAtAll) {
     step();
     EXPECT_TRUE(shell.buttonEnabled.empty());
     EXPECT_TRUE(shell.boardSizes.empty());
-    EXPECT_EQ(game->picture.pixels, pictureBytes);
+    EXPECT_EQ(game->picture().pixels, pictureBytes);
     const auto after = pieces();
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i) {
@@ -233,10 +237,10 @@ TEST_F(ViewTest, ASizeThatDoesNotChangeDoesNothingAtAll) {
 TEST_F(ViewTest, ANewCutKeepsGroupsTurnsAndPlaces) {
   cutPuzzle();
   // One group two quarter turns from upright, one half off the board's left edge.
-  Piece* turned = game->groups[3];
+  Piece* turned = game->groups()[3];
   while (turned->geometry->orientation != 2)
     turned->Turn();
-  Piece* hanging = game->groups[5];
+  Piece* hanging = game->groups()[5];
   hanging->MoveBy(-hanging->groupBox[kBoxWidth] / 2 - hanging->groupBox[kBoxX], 0);
   const auto before = pieces();
 
@@ -246,8 +250,8 @@ TEST_F(ViewTest, ANewCutKeepsGroupsTurnsAndPlaces) {
   ASSERT_EQ(after.size(), before.size());
   PuzzleCutter reference;
   seedRandom(kSeed);
-  Piece** fresh = reference.cut(100, 100, 7, 6, nullptr);
-  reference.buildMasks(768, 576, 42, fresh);
+  const PieceGroups fresh = reference.cut(100, 100, 7, 6);
+  reference.buildMasks(768, 576, fresh.heads(), game->geometry());
   for (size_t i = 0; i < before.size(); ++i) {
     const PieceState& was = before[i];
     const PieceState& is = after[i];
@@ -263,15 +267,12 @@ TEST_F(ViewTest, ANewCutKeepsGroupsTurnsAndPlaces) {
     EXPECT_EQ(record.storedHeight(), model.height);
     EXPECT_EQ(std::memcmp(record.mask, model.mask, static_cast<size_t>(model.width) * model.height), 0);
   }
-  for (int i = 0; i < 42; ++i)
-    delete fresh[i];
-  delete[] fresh;
 
   // Heads land at their old places scaled about the board's centre, unless that is off the
   // board and they are brought back to its edge.
   int exact = 0;
-  for (int k = 0; k < game->groupCount; ++k) {
-    Piece* head = game->groups[k];
+  for (int k = 0; k < game->groupCount(); ++k) {
+    Piece* head = game->groups()[k];
     const int32_t* box = head->groupBox;
     const auto was =
         std::find_if(before.begin(), before.end(), [&](const PieceState& s) { return s.piece == head; });
@@ -293,18 +294,18 @@ TEST_F(ViewTest, ANewCutKeepsGroupsTurnsAndPlaces) {
 TEST_F(ViewTest, ASolvedPictureStaysSolvedThroughANewCut) {
   cutPuzzle();
   for (auto step : {&Game::ShrinkPicture, &Game::GrowPicture, &Game::GrowPicture}) {
-    for (int k = 0; k < game->groupCount; ++k) {
-      Piece* g = game->groups[k];
+    for (int k = 0; k < game->groupCount(); ++k) {
+      Piece* g = game->groups()[k];
       while (g->geometry->orientation != 0)
         g->Turn();
-      g->MoveBy(boardGeometry.pictureLeft + g->geometry->homeX - g->geometry->x,
-                boardGeometry.pictureTop + g->geometry->homeY - g->geometry->y);
+      g->MoveBy(game->geometry().pictureLeft + g->geometry->homeX - g->geometry->x,
+                game->geometry().pictureTop + g->geometry->homeY - g->geometry->y);
     }
     (game.get()->*step)();
-    for (int k = 0; k < game->groupCount; ++k) {
-      const PieceRecord& r = *game->groups[k]->geometry;
-      EXPECT_NEAR(r.x, boardGeometry.pictureLeft + r.homeX, 2) << boardGeometry.pictureWidth;
-      EXPECT_NEAR(r.y, boardGeometry.pictureTop + r.homeY, 2) << boardGeometry.pictureHeight;
+    for (int k = 0; k < game->groupCount(); ++k) {
+      const PieceRecord& r = *game->groups()[k]->geometry;
+      EXPECT_NEAR(r.x, game->geometry().pictureLeft + r.homeX, 2) << game->geometry().pictureWidth;
+      EXPECT_NEAR(r.y, game->geometry().pictureTop + r.homeY, 2) << game->geometry().pictureHeight;
     }
   }
 }
@@ -312,15 +313,17 @@ TEST_F(ViewTest, ASolvedPictureStaysSolvedThroughANewCut) {
 TEST_F(ViewTest, APictureSizeChangePutsTheSelectionBackFirst) {
   cutPuzzle();
   // Two groups taken up into the selection.
-  for (int n = 0; n < 2; ++n) {
-    game->selection[game->selectionCount++] = game->groups[game->groupCount - 1];
-    game->groups[--game->groupCount] = nullptr;
-  }
+  game->groups()[0]->MoveBy(-game->groups()[0]->groupBox[kBoxX], -game->groups()[0]->groupBox[kBoxY]);
+  game->groups()[1]->MoveBy(300 - game->groups()[1]->groupBox[kBoxX], -game->groups()[1]->groupBox[kBoxY]);
+  for (int k = 2; k < game->groupCount(); ++k)
+    game->groups()[k]->MoveBy(0, 400 - game->groups()[k]->groupBox[kBoxY]);
+  rubberBand(799, 0, 0, 399);
+  ASSERT_EQ(game->selectionCount(), 2);
   game->GrowPicture();
-  EXPECT_EQ(game->selectionCount, 0);
-  EXPECT_EQ(game->groupCount, 42);
-  for (int k = 0; k < game->groupCount; ++k) {
-    const PieceRecord& r = *game->groups[k]->geometry;
+  EXPECT_EQ(game->selectionCount(), 0);
+  EXPECT_EQ(game->groupCount(), 42);
+  for (int k = 0; k < game->groupCount(); ++k) {
+    const PieceRecord& r = *game->groups()[k]->geometry;
     // Every piece got its mask at the new size: its home lies within the new picture.
     EXPECT_LE(r.homeX + r.storedWidth(), 768 + 1);
     EXPECT_LE(r.homeY + r.storedHeight(), 576 + 1);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "piece_fixtures.h"
+#include "puzzle/board_geometry.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_drawing.h"
 #include "puzzle/puzzle_cutter.h"
@@ -26,8 +27,9 @@ class BandPainterTest : public ::testing::Test {
   void SetUp() override {
     static_assert(int64_t{kPictureWidth} * kPictureHeight >= BandPainter::kBandedPixels);
     seedRandom(77);
-    groups = cutter.cut(100, 100, kColumns, kRows, nullptr);
-    cutter.buildMasks(kPictureWidth, kPictureHeight, kCount, groups);
+    PieceGroups cut = cutter.cut(100, 100, kColumns, kRows);
+    cutter.buildMasks(kPictureWidth, kPictureHeight, cut.heads(), BoardGeometry{});
+    groups.assign(cut.begin(), cut.end());
     for (int c = 0; c < kColumns; c += 3) {
       for (int r = 0; r + 3 < kRows; r += 4) {
         Piece* head = groups[r * kColumns + c];
@@ -39,6 +41,10 @@ class BandPainterTest : public ::testing::Test {
         head->RecomputeGroupBox();
       }
     }
+    // The joined pieces belong to their heads' chains from here on; the list keeps the heads.
+    for (int i = kCount - 1; i >= 0; --i)
+      if (!groups[i]) static_cast<void>(cut.take(i).release());
+    owned = std::move(cut);
     std::mt19937 rng(5);
     for (int i = 0; i < kCount; ++i) {
       Piece* g = groups[i];
@@ -54,11 +60,6 @@ class BandPainterTest : public ::testing::Test {
       for (int x = 0; x < kPictureWidth; ++x)
         picture.at(x, y) = static_cast<Pixel16>(x * 31 + y * 2047 + 1);
   }
-  void TearDown() override {
-    for (int i = 0; i < kCount; ++i)
-      delete groups[i];
-    delete[] groups;
-  }
 
   // The frame that drawing groups[last] down to groups[first] one by one leaves.
   Image16 onePass(int first, int last, int frameHeight = kFrameHeight) const {
@@ -70,7 +71,9 @@ class BandPainterTest : public ::testing::Test {
   }
 
   PuzzleCutter cutter;
-  Piece** groups = nullptr;
+  PieceGroups owned;
+  // The heads by slot, null where a piece was joined into another's group.
+  std::vector<Piece*> groups;
   Image16 picture{kPictureWidth, kPictureHeight};
 };
 
@@ -83,7 +86,7 @@ TEST_F(BandPainterTest, BandsLeaveTheFrameOnePassLeaves) {
     for (int frameNumber = 0; frameNumber < 2; ++frameNumber) {
       Image16 frame(kFrameWidth, kFrameHeight);
       frame.fill(0x4208);
-      painter.DrawGroups(groups, 1, kCount - 1, frame.buffer, picture.buffer);
+      painter.DrawGroups(groups.data(), 1, kCount - 1, frame.buffer, picture.buffer);
       ASSERT_TRUE(frame.paddingIntact()) << bands;
       ASSERT_EQ(frame.bytes, expected.bytes) << bands << " bands, frame " << frameNumber;
     }
@@ -91,7 +94,7 @@ TEST_F(BandPainterTest, BandsLeaveTheFrameOnePassLeaves) {
 }
 
 TEST_F(BandPainterTest, GapsInTheListAndFramesOfFewerRowsThanBandsLeaveWhatOnePassLeaves) {
-  const std::vector<Piece*> holder(groups, groups + kCount);
+  const std::vector<Piece*> holder = groups;
   groups[3] = nullptr;
   groups[10] = nullptr;
   BandPainter painter(4);
@@ -99,7 +102,7 @@ TEST_F(BandPainterTest, GapsInTheListAndFramesOfFewerRowsThanBandsLeaveWhatOnePa
     const Image16 expected = onePass(0, kCount - 1, height);
     Image16 frame(kFrameWidth, height);
     frame.fill(0x4208);
-    painter.DrawGroups(groups, 0, kCount - 1, frame.buffer, picture.buffer);
+    painter.DrawGroups(groups.data(), 0, kCount - 1, frame.buffer, picture.buffer);
     ASSERT_EQ(frame.bytes, expected.bytes) << height;
   }
   groups[3] = holder[3];

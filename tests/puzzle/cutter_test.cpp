@@ -10,17 +10,12 @@
 
 namespace {
 
-// The pieces of one cut, deleted with the fixture.
+// The pieces of one cut, freed with the fixture.
 class Cut {
  public:
   Cut(int nodes, int boss, int columns, int rows, uint32_t seed) {
     seedRandom(seed);
-    m_pieces = m_cutter.cut(nodes, boss, columns, rows, nullptr);
-  }
-  ~Cut() {
-    for (int i = 0; i < m_cutter.count; ++i)
-      delete m_pieces[i];
-    delete[] m_pieces;
+    m_pieces = m_cutter.cut(nodes, boss, columns, rows);
   }
   const PieceRecord& operator[](int i) const { return *m_pieces[i]->geometry; }
   const PuzzleCutter& cutter() const { return m_cutter; }
@@ -28,7 +23,7 @@ class Cut {
 
  private:
   PuzzleCutter m_cutter;
-  Piece** m_pieces;
+  PieceGroups m_pieces;
 };
 
 std::vector<int> draws(uint32_t seed, int n) {
@@ -374,23 +369,24 @@ TEST(PuzzleCutter, SingleColumnOrRowHasBordersOnBothSides) {
   }
 }
 
-// The previous array is deleted with every group it heads; the sanitizer build reports a leak
+// What a cut returns is the caller's alone: an earlier cut's pieces live on through the next
+// cuts and go with their list, joined ones with their heads; the sanitizer build reports a leak
 // or a double delete.
-TEST(PuzzleCutter, CutDeletesThePreviousPieces) {
+TEST(PuzzleCutter, WhatItCutsIsTheCallersAlone) {
   PuzzleCutter cutter;
-  Piece** first = cutter.cut(100, 100, 3, 3, nullptr);
+  PieceGroups first = cutter.cut(100, 100, 3, 3);
   // Join piece 4 into piece 0's group, as the game does: the head keeps it, the list drops it.
-  first[0]->next = first[4];
+  first[0]->next = first.take(4).release();
   first[0]->groupCount = 2;
-  first[4] = nullptr;
-  Piece** second = cutter.cut(100, 100, 2, 3, first);
-  EXPECT_EQ(cutter.pieces, second);
+  const PieceGroups second = cutter.cut(100, 100, 2, 3);
   EXPECT_EQ(cutter.count, 6);
-  Piece** third = cutter.cut(100, 100, 4, 4, second);
+  EXPECT_EQ(second.size(), 6);
+  const PieceGroups third = cutter.cut(100, 100, 4, 4);
   EXPECT_EQ(cutter.count, 16);
-  for (int i = 0; i < 16; ++i)
-    delete third[i];
-  delete[] third;
+  EXPECT_EQ(third.size(), 16);
+  ASSERT_EQ(first.size(), 8);
+  EXPECT_EQ(first[0]->next->geometry->index, 4);
+  EXPECT_EQ(first[4]->geometry->index, 5);
 }
 
 }  // namespace

@@ -342,20 +342,18 @@ TEST(MaskCanvas, ZeroSizedKnobsCoverOnePixel) {
     }
 }
 
-// The pieces of one cut with masks built at a picture size, deleted with the fixture.
+// The pieces of one cut with masks built at a picture size on a board, freed with the fixture.
 class Puzzle {
  public:
-  Puzzle(int columns, int rows, int width, int height, uint32_t seed, int boss = 100) {
+  Puzzle(int columns, int rows, int width, int height, uint32_t seed, int boss = 100,
+         const BoardGeometry& board = BoardGeometry{})
+      : m_board(board) {
     seedRandom(seed);
-    m_pieces = m_cutter.cut(100, boss, columns, rows, nullptr);
-    m_cutter.buildMasks(width, height, m_cutter.count, m_pieces);
-  }
-  ~Puzzle() {
-    for (int i = 0; i < m_cutter.count; ++i)
-      delete m_pieces[i];
-    delete[] m_pieces;
+    m_pieces = m_cutter.cut(100, boss, columns, rows);
+    m_cutter.buildMasks(width, height, m_pieces.heads(), m_board);
   }
   PuzzleCutter& cutter() { return m_cutter; }
+  const BoardGeometry& board() const { return m_board; }
   Piece* piece(int i) const { return m_pieces[i]; }
   PieceRecord& operator[](int i) const { return *m_pieces[i]->geometry; }
   int count() const { return m_cutter.count; }
@@ -367,37 +365,30 @@ class Puzzle {
     if (c < 0 || w < 0 || c >= r.width || w >= r.height) return kOutside;
     return r.mask[w * r.width + c];
   }
-  Piece** pieces() const { return m_pieces; }
+  std::span<Piece* const> pieces() const { return m_pieces.heads(); }
 
  private:
+  BoardGeometry m_board;
   PuzzleCutter m_cutter;
-  Piece** m_pieces;
-};
-
-class BuildMasks : public ::testing::Test {
- protected:
-  void SetUp() override { m_saved = boardGeometry; }
-  void TearDown() override { boardGeometry = m_saved; }
-
- private:
-  BoardGeometry m_saved;
+  PieceGroups m_pieces;
 };
 
 // Real pictures and tiny ones: every mask lies in the picture, holds only the three values, is
 // one connected shape whose box is tight, and together the masks leave no pixel uncovered.
-TEST_F(BuildMasks, MasksAreConnectedShapesThatCoverThePicture) {
+TEST(BuildMasks, MasksAreConnectedShapesThatCoverThePicture) {
   struct Case {
     int columns, rows, width, height;
   };
   const Case cases[] = {{7, 6, 640, 480},   {2, 2, 200, 160}, {3, 5, 97, 61}, {1, 4, 80, 80}, {5, 1, 60, 20},
                         {40, 30, 400, 300}, {7, 6, 8, 8},     {40, 30, 7, 5}, {2, 2, 1, 1}};
-  boardGeometry.pictureLeft = 13;
-  boardGeometry.pictureTop = -4;
+  BoardGeometry board;
+  board.pictureLeft = 13;
+  board.pictureTop = -4;
   for (const Case& c : cases) {
     for (const uint32_t seed : {1u, 2u, 3u}) {
       SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows << " at " << c.width << " x "
                                       << c.height << " seed " << seed);
-      Puzzle puzzle(c.columns, c.rows, c.width, c.height, seed);
+      Puzzle puzzle(c.columns, c.rows, c.width, c.height, seed, 100, board);
       EXPECT_EQ(puzzle.cutter().ready, 1);
       EXPECT_EQ(puzzle.cutter().maskWidth, c.width);
       EXPECT_EQ(puzzle.cutter().maskHeight, c.height);
@@ -438,7 +429,7 @@ TEST_F(BuildMasks, MasksAreConnectedShapesThatCoverThePicture) {
 
 // Neighbours draw every shared cut from the same points, so where two masks meet they meet on
 // outline: no picture pixel is inside one piece and covered by another as well.
-TEST_F(BuildMasks, NeighboursOverlapOnlyOnSharedOutline) {
+TEST(BuildMasks, NeighboursOverlapOnlyOnSharedOutline) {
   struct Case {
     int columns, rows, width, height;
   };
@@ -466,7 +457,7 @@ TEST_F(BuildMasks, NeighboursOverlapOnlyOnSharedOutline) {
   }
 }
 
-TEST_F(BuildMasks, BuildingAgainIsIdenticalWhateverThePiecesOrientation) {
+TEST(BuildMasks, BuildingAgainIsIdenticalWhateverThePiecesOrientation) {
   Puzzle puzzle(7, 6, 320, 240, 11);
   std::vector<std::vector<uint8_t>> first;
   for (int i = 0; i < puzzle.count(); ++i) {
@@ -476,13 +467,13 @@ TEST_F(BuildMasks, BuildingAgainIsIdenticalWhateverThePiecesOrientation) {
   for (int i = 0; i < puzzle.count(); i += 3)
     puzzle.piece(i)->Turn();
   puzzle.piece(1)->MoveBy(50, 60);
-  puzzle.cutter().buildMasks(320, 240, puzzle.count(), puzzle.pieces());
+  puzzle.cutter().buildMasks(320, 240, puzzle.pieces(), puzzle.board());
   for (int i = 0; i < puzzle.count(); ++i) {
     const PieceRecord& r = puzzle[i];
     EXPECT_EQ(r.orientation, 0);
     EXPECT_EQ(puzzle.piece(i)->currentDrawPieces, puzzle.piece(i)->drawPieces[0]);
-    EXPECT_EQ(r.x, r.homeX + boardGeometry.pictureLeft);
-    EXPECT_EQ(r.y, r.homeY + boardGeometry.pictureTop);
+    EXPECT_EQ(r.x, r.homeX + puzzle.board().pictureLeft);
+    EXPECT_EQ(r.y, r.homeY + puzzle.board().pictureTop);
     EXPECT_EQ(std::vector<uint8_t>(r.mask, r.mask + r.width * r.height), first[i]) << "piece " << i;
   }
 }
@@ -490,7 +481,7 @@ TEST_F(BuildMasks, BuildingAgainIsIdenticalWhateverThePiecesOrientation) {
 // Beyond the cut line the knob and its socket are complementary: where the knob piece is inside
 // its neighbour is outside, where it is outline so is the neighbour, elsewhere the neighbour is
 // untouched. The plain quads tell which pixels lie beyond the line.
-TEST_F(BuildMasks, KnobAddsExactlyWhatItsSocketRemoves) {
+TEST(BuildMasks, KnobAddsExactlyWhatItsSocketRemoves) {
   struct Case {
     int columns, rows;
   };
@@ -525,7 +516,7 @@ TEST_F(BuildMasks, KnobAddsExactlyWhatItsSocketRemoves) {
 
 // At bossVariation 0 a mask differs from its plain quad at most at the midpoints of its cuts,
 // which are outline.
-TEST_F(BuildMasks, ZeroSizedKnobsTouchOnlyTheCutsMidpoints) {
+TEST(BuildMasks, ZeroSizedKnobsTouchOnlyTheCutsMidpoints) {
   constexpr int kWidth = 350;
   constexpr int kHeight = 300;
   Puzzle puzzle(7, 6, kWidth, kHeight, 21, 0);
@@ -553,7 +544,7 @@ TEST_F(BuildMasks, ZeroSizedKnobsTouchOnlyTheCutsMidpoints) {
 TEST(RasterizePiece, LeftoversOnTheCanvasesAreNeverRead) {
   seedRandom(8);
   PuzzleCutter cutter;
-  Piece** pieces = cutter.cut(100, 100, 7, 6, nullptr);
+  const PieceGroups pieces = cutter.cut(100, 100, 7, 6);
   constexpr int kWidth = 210;
   constexpr int kHeight = 180;
   MaskCanvas freshMain(kWidth, kHeight), freshKnob(kWidth, kHeight);
@@ -580,9 +571,6 @@ TEST(RasterizePiece, LeftoversOnTheCanvasesAreNeverRead) {
     EXPECT_EQ(copy.homeY, r.homeY);
     EXPECT_EQ(std::memcmp(copy.mask, r.mask, r.width * r.height), 0) << "piece " << i;
   }
-  for (int i = 0; i < 42; ++i)
-    delete pieces[i];
-  delete[] pieces;
 }
 
 // Geometry that no cut produces (a damaged restored file) stays on the canvas.

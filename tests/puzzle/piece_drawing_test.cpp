@@ -19,14 +19,7 @@ namespace {
 constexpr int kFrameWidth = 64;
 constexpr int kFrameHeight = 48;
 
-class PieceDrawingTest : public ::testing::Test {
- protected:
-  void SetUp() override { m_saved = boardGeometry; }
-  void TearDown() override { boardGeometry = m_saved; }
-
- private:
-  BoardGeometry m_saved;
-};
+class PieceDrawingTest : public ::testing::Test {};
 
 // A picture whose every pixel is distinct, so that a wrong sample shows.
 Image16 testPicture(int width, int height) {
@@ -84,18 +77,12 @@ Piece* cutGroup(std::mt19937& rng, int o) {
   constexpr int kColumns = 5, kRows = 4, kCount = kColumns * kRows;
   PuzzleCutter cutter;
   seedRandom(rng());
-  Piece** pieces = cutter.cut(100, 100, kColumns, kRows, nullptr);
-  cutter.buildMasks(kPictureSize, kPictureSize, kCount, pieces);
+  PieceGroups pieces = cutter.cut(100, 100, kColumns, kRows);
+  cutter.buildMasks(kPictureSize, kPictureSize, pieces.heads(), BoardGeometry{});
   const int i = rng() % kCount;
-  Piece* head = pieces[i];
-  pieces[i] = nullptr;
-  if (i % kColumns < kColumns - 1 && rng() % 2) {
-    appendGroup(head, pieces[i + 1]);
-    pieces[i + 1] = nullptr;
-  }
-  for (int k = 0; k < kCount; ++k)
-    delete pieces[k];
-  delete[] pieces;
+  Piece* head = pieces.take(i).release();
+  // The neighbour has moved up into slot i.
+  if (i % kColumns < kColumns - 1 && rng() % 2) appendGroup(head, pieces.take(i).release());
   while (head->geometry->orientation != o)
     head->Turn();
   const int x = static_cast<int>(rng() % (kFrameWidth + 2 * head->groupBox[kBoxWidth] + 4)) -
@@ -240,10 +227,11 @@ std::vector<bool> expectedShadow(const Piece& head, int s) {
 TEST_F(PieceDrawingTest, ShadowIsTheOffsetSilhouetteOutsideTheGroup) {
   // The random groups spread wider than the frame; the canvas is sized for a board that holds
   // them, and the frame's own clipping is what keeps the shadow on it.
-  boardGeometry.boardWidth = 160;
-  boardGeometry.boardHeight = 140;
-  boardGeometry.columns = 7;
-  boardGeometry.rows = 6;
+  BoardGeometry board;
+  board.boardWidth = 160;
+  board.boardHeight = 140;
+  board.columns = 7;
+  board.rows = 6;
   std::vector<uint8_t> storage((160 + 16) * (140 + 16));
   std::mt19937 rng(4);
   struct Case {
@@ -258,7 +246,7 @@ TEST_F(PieceDrawingTest, ShadowIsTheOffsetSilhouetteOutsideTheGroup) {
       PixelBuffer canvas;
       canvas.pixels = storage.data();
       canvas.bitsPerPixel = 8;
-      head->DrawShadow(frame.buffer, canvas);
+      head->DrawShadow(frame.buffer, canvas, board);
       ASSERT_TRUE(frame.paddingIntact());
       const std::vector<bool> shadow = c.offset > 0 ? expectedShadow(*head, c.offset)
                                                     : std::vector<bool>(kFrameWidth * kFrameHeight, false);
@@ -286,17 +274,18 @@ TEST_F(PieceDrawingTest, RemovingTheOwnAreaReadsEachByteBeforeItIsCleared) {
 }
 
 TEST_F(PieceDrawingTest, AGroupTooLargeForTheCanvasCastsNoShadowRatherThanOverrunningIt) {
-  boardGeometry.boardWidth = 20;
-  boardGeometry.boardHeight = 20;
-  boardGeometry.columns = 7;
-  boardGeometry.rows = 6;
+  BoardGeometry board;
+  board.boardWidth = 20;
+  board.boardHeight = 20;
+  board.columns = 7;
+  board.rows = 6;
   std::vector<uint8_t> storage(36 * 36);  // exactly (board + 16) squared
   Piece* p = makePiece(0, 0, 40, 10, std::vector<uint8_t>(400, kInside));
   Image16 frame(kFrameWidth, kFrameHeight);
   frame.fill(0xFFFF);
   PixelBuffer canvas;
   canvas.pixels = storage.data();
-  p->DrawShadow(frame.buffer, canvas);  // 55 x 25 bytes would not fit
+  p->DrawShadow(frame.buffer, canvas, board);  // 55 x 25 bytes would not fit
   for (int y = 0; y < kFrameHeight; ++y)
     for (int x = 0; x < kFrameWidth; ++x)
       ASSERT_EQ(frame.at(x, y), 0xFFFF);
@@ -328,25 +317,26 @@ TEST_F(PieceDrawingTest, WritesPicturesOfACutPuzzleWhenAsked) {
   PixelBuffer canvas;
   canvas.pixels = canvasBytes.data();
   for (bool exploded : {false, true}) {
-    boardGeometry.boardWidth = 800;
-    boardGeometry.boardHeight = 600;
-    boardGeometry.pictureWidth = exploded ? 480 : 640;
-    boardGeometry.pictureHeight = exploded ? 360 : 480;
-    boardGeometry.columns = kColumns;
-    boardGeometry.rows = kRows;
-    boardGeometry.centrePicture();
-    Image16 picture(boardGeometry.pictureWidth, boardGeometry.pictureHeight);
+    BoardGeometry board;
+    board.boardWidth = 800;
+    board.boardHeight = 600;
+    board.pictureWidth = exploded ? 480 : 640;
+    board.pictureHeight = exploded ? 360 : 480;
+    board.columns = kColumns;
+    board.rows = kRows;
+    board.centrePicture();
+    Image16 picture(board.pictureWidth, board.pictureHeight);
     paintTestPicture(picture.buffer);
     PuzzleCutter cutter;
     seedRandom(2024);
-    Piece** groups = cutter.cut(100, 100, kColumns, kRows, nullptr);
-    cutter.buildMasks(picture.buffer.width, picture.buffer.height, kCount, groups);
+    PieceGroups groups = cutter.cut(100, 100, kColumns, kRows);
+    cutter.buildMasks(picture.buffer.width, picture.buffer.height, groups.heads(), board);
     if (exploded) {
       for (int i = 0; i < kCount; ++i)
         groups[i]->MoveBy((i % kColumns - 3) * 40, (i / kColumns) * 40 - 100);
     } else {
       for (int i = 0; i < kCount; ++i)
-        std::swap(groups[i], groups[drawRandom() % kCount]);
+        groups.swap(i, drawRandom() % kCount);
       for (int i = 0; i < kCount; ++i) {
         Piece* g = groups[i];
         const int o = drawRandom() & 3;
@@ -361,14 +351,11 @@ TEST_F(PieceDrawingTest, WritesPicturesOfACutPuzzleWhenAsked) {
     frame.fill(pixelFromChannels(70, 90, 110));
     for (int i = kCount - 1; i >= 1; --i)
       groups[i]->Draw(frame.buffer, picture.buffer);
-    groups[0]->DrawShadow(frame.buffer, canvas);
+    groups[0]->DrawShadow(frame.buffer, canvas, board);
     groups[0]->Draw(frame.buffer, picture.buffer);
     std::string name = path;
     if (exploded) name = name.substr(0, name.size() >= 4 ? name.size() - 4 : name.size()) + "-exploded.png";
     EXPECT_TRUE(writePng(name, frame.buffer)) << name;
-    for (int i = 0; i < kCount; ++i)
-      delete groups[i];
-    delete[] groups;
   }
 }
 

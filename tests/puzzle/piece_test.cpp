@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "piece_fixtures.h"
+#include "puzzle/board_context.h"
 #include "puzzle/board_geometry.h"
 #include "puzzle/byte_sink.h"
 #include "puzzle/four_cc.h"
@@ -14,17 +15,10 @@
 
 namespace {
 
-// Restores the shared board geometry and the host after each test.
+// The board the pieces of a test lie on, with no host unless the test gives one.
 class PieceTest : public ::testing::Test {
  protected:
-  void SetUp() override { m_saved = boardGeometry; }
-  void TearDown() override {
-    boardGeometry = m_saved;
-    Piece::setHost(nullptr);
-  }
-
- private:
-  BoardGeometry m_saved;
+  BoardContext board;
 };
 
 struct Snapshot {
@@ -163,8 +157,8 @@ TEST_F(PieceTest, MoveByShiftsEveryRecordAndTheBox) {
 }
 
 TEST_F(PieceTest, KeepOnBoardPullsTheBoxBackOntoTheBoard) {
-  boardGeometry.boardWidth = 800;
-  boardGeometry.boardHeight = 600;
+  board.geometry.boardWidth = 800;
+  board.geometry.boardHeight = 600;
   struct Case {
     int x, y, w, h, expectX, expectY;
   } cases[] = {
@@ -176,7 +170,7 @@ TEST_F(PieceTest, KeepOnBoardPullsTheBoxBackOntoTheBoard) {
   };
   for (const Case& c : cases) {
     Piece* p = makePiece(c.x, c.y, c.w, c.h, std::vector<uint8_t>(c.w * c.h, kInside));
-    p->KeepOnBoard();
+    p->KeepOnBoard(board.geometry);
     EXPECT_EQ(p->groupBox[kBoxX], c.expectX) << c.x << "," << c.y;
     EXPECT_EQ(p->groupBox[kBoxY], c.expectY) << c.x << "," << c.y;
     EXPECT_EQ(p->geometry->x, c.expectX);
@@ -215,59 +209,59 @@ struct RecordingHost : PieceHost {
 };
 
 TEST_F(PieceTest, MoveCommandTravelsAtMostAHundredPerAxisThenAsksToJoin) {
-  boardGeometry.columns = 7;
-  boardGeometry.rows = 6;
+  board.geometry.columns = 7;
+  board.geometry.rows = 6;
   for (bool assembling : {false, true}) {
     RecordingHost host;
     host.assembling = assembling;
-    Piece::setHost(&host);
+    board.host = &host;
     Piece* p = makePiece(100, 300, 20, 20, std::vector<uint8_t>(400, kInside));
     p->SetCommand(kMoveCommand, 350, 170);
     std::vector<std::pair<int, int>> path;
     for (int tick = 0; tick < 3; ++tick) {
-      p->TickStep();
+      p->TickStep(board);
       path.emplace_back(p->geometry->x, p->geometry->y);
       EXPECT_TRUE(host.calls.empty());
     }
     EXPECT_EQ(path, (std::vector<std::pair<int, int>>{{200, 200}, {300, 170}, {350, 170}}));
     EXPECT_EQ(p->groupBox[kBoxX], 350);
     EXPECT_EQ(p->command, kMoveCommand);
-    p->TickStep();
+    p->TickStep(board);
     EXPECT_EQ(p->command, 0u);
     const std::vector<std::string> expected =
         assembling ? std::vector<std::string>{"TryJoin", "join off", "FitTopGroup", "PostJoinKey"}
                    : std::vector<std::string>{"TryJoin", "join off", "FitTopGroup", "RestoreToolbar"};
     EXPECT_EQ(host.calls, expected);
     host.calls.clear();
-    p->TickStep();  // idle: nothing more happens
+    p->TickStep(board);  // idle: nothing more happens
     EXPECT_TRUE(host.calls.empty());
     EXPECT_EQ(p->geometry->x, 350);
     delete p;
-    Piece::setHost(nullptr);
+    board.host = nullptr;
   }
 }
 
 TEST_F(PieceTest, WithoutAHostAMoveStillTravelsAndEnds) {
-  boardGeometry.columns = 7;
-  boardGeometry.rows = 6;
+  board.geometry.columns = 7;
+  board.geometry.rows = 6;
   Piece* p = makePiece(0, 0, 4, 4, std::vector<uint8_t>(16, kInside));
   p->SetCommand(kMoveCommand, -250, 0);
   for (int tick = 0; tick < 4; ++tick)
-    p->TickStep();
+    p->TickStep(board);
   EXPECT_EQ(p->geometry->x, -250);
   EXPECT_EQ(p->command, 0u);
   delete p;
 }
 
 TEST_F(PieceTest, TheWholePuzzleTurnsUprightAndSnapsHome) {
-  boardGeometry.columns = 2;
-  boardGeometry.rows = 1;
-  boardGeometry.pictureLeft = 80;
-  boardGeometry.pictureTop = 60;
+  board.geometry.columns = 2;
+  board.geometry.rows = 1;
+  board.geometry.pictureLeft = 80;
+  board.geometry.pictureTop = 60;
   for (bool withHost : {false, true}) {
     RecordingHost host;
     host.assembling = true;
-    if (withHost) Piece::setHost(&host);
+    board.host = withHost ? &host : nullptr;
     std::vector<uint8_t> cells(30 * 20, kInside);
     Piece* head = makePiece(300, 200, 30, 20, cells, 0, 0, 0, 0);
     appendGroup(head, makePiece(330, 200, 30, 20, cells, 0, 30, 0, 1));
@@ -276,7 +270,7 @@ TEST_F(PieceTest, TheWholePuzzleTurnsUprightAndSnapsHome) {
     head->TurnAbout(310, 210);
     head->MoveBy(-37, 55);
     head->SetCommand(kMoveCommand, 5, 5);
-    head->TickStep();
+    head->TickStep(board);
     EXPECT_EQ(head->geometry->orientation, 0);
     EXPECT_EQ(head->next->geometry->orientation, 0);
     EXPECT_EQ(head->geometry->x, 80);
@@ -290,7 +284,7 @@ TEST_F(PieceTest, TheWholePuzzleTurnsUprightAndSnapsHome) {
       EXPECT_EQ(host.calls, (std::vector<std::string>{"auto off", "join off", "RestoreToolbar"}));
     }
     delete head;
-    Piece::setHost(nullptr);
+    board.host = nullptr;
   }
 }
 
@@ -314,8 +308,8 @@ float f32At(const std::vector<uint8_t>& b, size_t at) {
 }
 
 TEST_F(PieceTest, SaveGroupWritesTheGroupLayout) {
-  boardGeometry.boardWidth = 800;
-  boardGeometry.boardHeight = 600;
+  board.geometry.boardWidth = 800;
+  board.geometry.boardHeight = 600;
   std::vector<uint8_t> cells(6, kInside);
   Piece* head = makePiece(200, 150, 3, 2, cells, 3, 0, 0, 9);
   appendGroup(head, makePiece(203, 150, 3, 2, cells, 3, 0, 0, 10));
@@ -333,7 +327,7 @@ TEST_F(PieceTest, SaveGroupWritesTheGroupLayout) {
     }
   }
   BytesSink sink;
-  head->SaveGroup(sink);
+  head->SaveGroup(sink, board.geometry);
   const std::vector<uint8_t>& b = sink.bytes;
   ASSERT_EQ(b.size(), 16u + 2 * 200u);
   EXPECT_EQ(f32At(b, 0), 0.25f);

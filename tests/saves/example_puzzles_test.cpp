@@ -7,7 +7,6 @@
 
 #include "core/message.h"
 #include "game/game.h"
-#include "game/play_flags.h"
 #include "game_fakes.h"
 #include "puzzle/board_geometry.h"
 #include "saves/example_picture.h"
@@ -51,26 +50,24 @@ TEST(ExamplePuzzles, FirstOpeningOfTheProgramFolderListsThem) {
 TEST(ExamplePuzzles, EachRestoresOverItsOwnPictureAndPlays) {
   if (!examplesBuilt()) GTEST_SKIP() << "the example puzzles are made with the content";
   for (const char* name : kExamples) {
-    boardGeometry = BoardGeometry{};
-    playFlags = PlayFlags{};
     FakeShell shell;
-    ExamplePicture* opened = nullptr;
-    shell.makePicture = [&] {
-      auto picture = std::make_unique<ExamplePicture>();
-      opened = picture.get();
-      return picture;
-    };
     FakeDisplay display;
     SilentPrompts prompts;
     Game game(shell, display);
+    ExamplePicture* opened = nullptr;
+    shell.makePicture = [&] {
+      auto picture = std::make_unique<ExamplePicture>(game.geometry());
+      opened = picture.get();
+      return picture;
+    };
     game.FitPicture();  // the picture buffer, as the start-up puzzle leaves it
     SavedPuzzles saves(game, shell, display, prompts, {});
     ASSERT_TRUE(saves.restorePuzzle(kProgramFolder + "/" + name)) << name;
     EXPECT_EQ(prompts.broken, 0);
-    ASSERT_EQ(game.source.get(), opened) << name << ": its picture was found beside it";
+    ASSERT_EQ(game.source(), opened) << name << ": its picture was found beside it";
     EXPECT_TRUE(opened->source().isOpen());
-    EXPECT_EQ(game.elapsedMs, 0u);
-    EXPECT_EQ(game.groupCount, boardGeometry.columns * boardGeometry.rows) << "a fresh scatter";
+    EXPECT_EQ(game.elapsedMs(), 0u);
+    EXPECT_EQ(game.groupCount(), game.geometry().totalPieces()) << "a fresh scatter";
 
     // A tick draws the pieces from the picture: the frame is more than background and outline.
     game.HandleMessage(kMsgTimer, 1, 0);

@@ -6,21 +6,13 @@
 #include <set>
 
 #include "puzzle/board_geometry.h"
+#include "puzzle/piece_groups.h"
 #include "puzzle/puzzle_cutter.h"
 #include "puzzle/random.h"
 #include "saved_puzzle_fixture.h"
 #include "saves/saved_puzzle_reader.h"
 
 namespace {
-
-class RestoredGroupsTest : public ::testing::Test {
- protected:
-  void SetUp() override { m_saved = boardGeometry; }
-  void TearDown() override { boardGeometry = m_saved; }
-
- private:
-  BoardGeometry m_saved;
-};
 
 void appendGroup(Piece* head, Piece* tail) {
   Piece* last = head;
@@ -33,32 +25,31 @@ void appendGroup(Piece* head, Piece* tail) {
 
 // A real cut of 4 x 3 laid out the way play leaves it: pieces 0+1+5 joined and turned twice,
 // 6+7 joined and turned once, the others turned by their index, every group moved apart.
-std::vector<Piece*> playedBoard(PuzzleCutter& cutter) {
+PieceGroups playedBoard(const BoardGeometry& board) {
   seedRandom(1234);
-  Piece** cut = cutter.cut(100, 100, 4, 3, nullptr);
-  cutter.buildMasks(boardGeometry.pictureWidth, boardGeometry.pictureHeight, 12, cut);
-  std::vector<Piece*> pieces(cut, cut + 12);
-  delete[] cut;
-  appendGroup(pieces[0], pieces[1]);
-  appendGroup(pieces[0], pieces[5]);
-  appendGroup(pieces[6], pieces[7]);
-  std::vector<Piece*> heads;
-  for (int i = 0; i < 12; ++i)
-    if (i != 1 && i != 5 && i != 7) heads.push_back(pieces[i]);
-  for (size_t g = 0; g < heads.size(); ++g) {
-    for (size_t t = 0; t < g % 4; ++t)
+  PuzzleCutter cutter;
+  PieceGroups cut = cutter.cut(100, 100, 4, 3);
+  cutter.buildMasks(board.pictureWidth, board.pictureHeight, cut.heads(), board);
+  // Taken from the highest slot down, so that the slots of those left keep their numbers.
+  std::unique_ptr<Piece> seven = cut.take(7), five = cut.take(5), one = cut.take(1);
+  appendGroup(cut[0], one.release());
+  appendGroup(cut[0], five.release());
+  appendGroup(cut[4], seven.release());  // piece 6, now in slot 4
+  const PieceGroups& heads = cut;
+  for (int32_t g = 0; g < heads.size(); ++g) {
+    for (int32_t t = 0; t < g % 4; ++t)
       heads[g]->Turn();
     heads[g]->MoveBy(static_cast<int32_t>(37 * g) - heads[g]->geometry->x + 3,
                      static_cast<int32_t>(29 * g) - heads[g]->geometry->y + 1);
   }
-  return heads;
+  return cut;
 }
 
-std::vector<uint8_t> save(const std::vector<Piece*>& heads, uint8_t rotationAllowed) {
+std::vector<uint8_t> save(const PieceGroups& heads, uint8_t rotationAllowed, const BoardGeometry& board) {
   SavedPuzzle header = gridPuzzle(4, 3, 8, 6);
   header.rotationAllowed = rotationAllowed;
   VectorSink sink;
-  EXPECT_TRUE(writeSavedPuzzle(sink, header, heads.data(), static_cast<int32_t>(heads.size())));
+  EXPECT_TRUE(writeSavedPuzzle(sink, header, heads.data(), heads.size(), board));
   return sink.bytes;
 }
 
@@ -77,18 +68,19 @@ std::set<int32_t> neighbourSet(const PieceRecord& record) {
   return set;
 }
 
-TEST_F(RestoredGroupsTest, SaveThenRestoreReproducesEveryGroup) {
-  PuzzleCutter cutter;
-  std::vector<Piece*> heads = playedBoard(cutter);
-  SavedPuzzle puzzle = parse(save(heads, 1));
+TEST(RestoredBoard, SaveThenRestoreReproducesEveryGroup) {
+  const BoardGeometry board;
+  const PieceGroups heads = playedBoard(board);
+  SavedPuzzle puzzle = parse(save(heads, 1, board));
 
-  PuzzleCutter restoreCutter;
-  RestoredGroups restored;
-  restored.build(puzzle, restoreCutter, true);
-  ASSERT_EQ(restored.heads().size(), heads.size());
-  for (size_t g = 0; g < heads.size(); ++g) {
+  const RestoredBoard restored = restoreBoard(puzzle, board);
+  EXPECT_EQ(restored.columns, 4);
+  EXPECT_EQ(restored.rows, 3);
+  EXPECT_TRUE(restored.rotationAllowed);
+  ASSERT_EQ(restored.groups.size(), heads.size());
+  for (int32_t g = 0; g < heads.size(); ++g) {
     const Piece* a = heads[g];
-    const Piece* b = restored.heads()[g];
+    const Piece* b = restored.groups[g];
     EXPECT_EQ(a->groupCount, b->groupCount) << g;
     for (int i : {kBoxX, kBoxY, kBoxWidth, kBoxHeight})
       EXPECT_EQ(a->groupBox[i], b->groupBox[i]) << g;
@@ -112,48 +104,41 @@ TEST_F(RestoredGroupsTest, SaveThenRestoreReproducesEveryGroup) {
     EXPECT_EQ(a, nullptr);
     EXPECT_EQ(b, nullptr);
   }
-  for (Piece* piece : restored.pieceTable())
-    EXPECT_NE(piece, nullptr);
-  for (Piece* head : heads)
-    delete head;
 }
 
-TEST_F(RestoredGroupsTest, WithoutRotationEveryGroupLiesUpright) {
-  PuzzleCutter cutter;
-  std::vector<Piece*> heads = playedBoard(cutter);
-  SavedPuzzle puzzle = parse(save(heads, 0));
-  PuzzleCutter restoreCutter;
-  RestoredGroups restored;
-  restored.build(puzzle, restoreCutter, false);
-  for (size_t g = 0; g < heads.size(); ++g) {
-    for (const Piece *a = heads[g], *b = restored.heads()[g]; a && b; a = a->next, b = b->next) {
+TEST(RestoredBoard, WithoutRotationEveryGroupLiesUpright) {
+  const BoardGeometry board;
+  const PieceGroups heads = playedBoard(board);
+  SavedPuzzle puzzle = parse(save(heads, 0, board));
+  const RestoredBoard restored = restoreBoard(puzzle, board);
+  EXPECT_FALSE(restored.rotationAllowed);
+  for (int32_t g = 0; g < heads.size(); ++g) {
+    for (const Piece *a = heads[g], *b = restored.groups[g]; a && b; a = a->next, b = b->next) {
       EXPECT_EQ(b->geometry->orientation, 0);
       EXPECT_EQ(neighbourSet(*b->geometry), neighbourSet(*a->geometry));
       EXPECT_EQ(b->geometry->edges[kTop].sign == 0, b->geometry->index < 4)
           << "cut slots: top border on row 0";
     }
-    EXPECT_EQ(restored.heads()[g]->geometry->x, heads[g]->geometry->x);
+    EXPECT_EQ(restored.groups[g]->geometry->x, heads[g]->geometry->x);
   }
-  for (Piece* head : heads)
-    delete head;
 }
 
-TEST_F(RestoredGroupsTest, AnotherBoardSizeKeepsTheFractions) {
+TEST(RestoredBoard, AnotherBoardSizeKeepsTheFractions) {
   SavedPuzzle puzzle = gridPuzzle(3, 2, 4, 3);
-  boardGeometry.boardWidth = 1000;
-  boardGeometry.boardHeight = 750;
-  boardGeometry.pictureWidth = 800;
-  boardGeometry.pictureHeight = 600;
-  boardGeometry.centrePicture();
-  PuzzleCutter cutter;
-  RestoredGroups restored;
-  restored.build(puzzle, cutter, true);
-  for (size_t g = 0; g < puzzle.groups.size(); ++g) {
-    const PieceRecord& head = *restored.heads()[g]->geometry;
+  BoardGeometry board;
+  board.boardWidth = 1000;
+  board.boardHeight = 750;
+  board.pictureWidth = 800;
+  board.pictureHeight = 600;
+  board.centrePicture();
+  const RestoredBoard restored = restoreBoard(puzzle, board);
+  ASSERT_EQ(restored.groups.size(), static_cast<int32_t>(puzzle.groups.size()));
+  for (int32_t g = 0; g < restored.groups.size(); ++g) {
+    const PieceRecord& head = *restored.groups[g]->geometry;
     EXPECT_NEAR(head.x, 1000 * puzzle.groups[g].xFraction, 0.5);
     EXPECT_NEAR(head.y, 750 * puzzle.groups[g].yFraction, 0.5);
     EXPECT_EQ(head.orientation, static_cast<int32_t>(puzzle.groups[g].orientation));
-    EXPECT_EQ(restored.heads()[g]->groupBox[kBoxX], head.x);
+    EXPECT_EQ(restored.groups[g]->groupBox[kBoxX], head.x);
   }
 }
 

@@ -16,9 +16,10 @@
 #include <map>
 
 #include "game/game.h"
-#include "game/play_flags.h"
 #include "game_fakes.h"
+#include "core/message.h"
 #include "puzzle/board_geometry.h"
+#include "puzzle/puzzle_cutter.h"
 #include "puzzle/random.h"
 #include "saves/packed_file_stream.h"
 #include "saves/saved_puzzle_reader.h"
@@ -54,10 +55,14 @@ struct BoardState {
 };
 
 BoardState stateOf(const Game& game) {
-  BoardState state{
-      {}, boardGeometry.columns, boardGeometry.rows, game.elapsedMs, game.rotationAllowed, game.clockShown};
-  for (int32_t slot = 0; slot < game.groupCount; ++slot) {
-    const Piece* head = game.groups[slot];
+  BoardState state{{},
+                   game.geometry().columns,
+                   game.geometry().rows,
+                   game.elapsedMs(),
+                   game.rotationAllowed(),
+                   game.clockShown()};
+  for (int32_t slot = 0; slot < game.groupCount(); ++slot) {
+    const Piece* head = game.groups()[slot];
     BoardState::Group group{
         head->geometry->x, head->geometry->y, head->geometry->orientation, head->groupCount, {}};
     for (const Piece* piece = head; piece; piece = piece->next) {
@@ -72,8 +77,6 @@ BoardState stateOf(const Game& game) {
 class SavedPuzzlesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    boardGeometry = BoardGeometry{};
-    playFlags = PlayFlags{};
     seedRandom(99);
     game = std::make_unique<Game>(shell, display);
     saves = std::make_unique<SavedPuzzles>(*game, shell, display, prompts, [this] { return picturePath; });
@@ -83,32 +86,40 @@ class SavedPuzzlesTest : public ::testing::Test {
     game.reset();
   }
 
-  // A scattered 4 x 3 puzzle with one join and one selected group, played for a while.
-  void startPuzzle() {
-    ASSERT_TRUE(game->SetGrid(4, 3));
-    game->FitPicture();
-    game->Scatter();
-    game->active = 1;
-    game->handler = &Game::PlayHandler;
-    game->clockShown = 1;
-    game->elapsedMs = 754321;
-    // Join the groups in slots 1 and 2 the way the game does, then select the one in slot 3.
-    Piece* first = game->groups[1];
-    Piece* second = game->groups[2];
-    Piece* last = first;
+  // A cut 4 x 3 puzzle played for a while without its clock: every group turned and moved
+  // apart in the top left of the board, the groups in slots 1 and 2 joined, and the one in
+  // slot 3 laid alone at the bottom right and selected.
+  void startPuzzle(bool rotation = true) {
+    PuzzleCutter cutter;
+    RestoredBoard board;
+    board.columns = 4;
+    board.rows = 3;
+    board.elapsedMs = 754321;
+    board.rotationAllowed = rotation;
+    board.groups = cutter.cut(100, 100, 4, 3);
+    cutter.buildMasks(640, 480, board.groups.heads(), game->geometry());
+    Piece* last = board.groups[1];
     while (last->next)
       last = last->next;
-    last->next = second;
-    first->groupCount += second->groupCount;
-    first->RecomputeGroupBox();
-    for (int32_t slot = 2; slot + 1 < game->groupCount; ++slot)
-      game->groups[slot] = game->groups[slot + 1];
-    game->groups[--game->groupCount] = nullptr;
-    game->selection[0] = game->groups[2];
-    for (int32_t slot = 2; slot + 1 < game->groupCount; ++slot)
-      game->groups[slot] = game->groups[slot + 1];
-    game->groups[--game->groupCount] = nullptr;
-    game->selectionCount = 1;
+    last->next = board.groups.take(2).release();
+    board.groups[1]->groupCount = 2;
+    board.groups[1]->RecomputeGroupBox();
+    for (int32_t slot = 0; slot < board.groups.size(); ++slot) {
+      Piece* head = board.groups[slot];
+      for (int32_t turns = 0; rotation && turns < slot % 4; ++turns)
+        head->Turn();
+      const int32_t x = slot == 2 ? 560 : slot * 37 % 400;
+      const int32_t y = slot == 2 ? 380 : slot * 29 % 300;
+      head->MoveBy(x - head->groupBox[kBoxX], y - head->groupBox[kBoxY]);
+    }
+    ASSERT_TRUE(game->AdoptBoard(std::move(board), nullptr));
+    game->FitPicture();
+    game->SetCursorPosition(799, 599);
+    game->HandleMessage(kMsgRightButtonDown, 0, 0);
+    game->SetCursorPosition(600, 430);
+    game->HandleMessage(kMsgRightButtonUp, 0, 0);
+    ASSERT_EQ(game->selectionCount(), 1);
+    ASSERT_EQ(game->groupCount(), 10);
   }
 
   TempDir dir;
@@ -125,7 +136,7 @@ TEST_F(SavedPuzzlesTest, SaveThenRestoreBringsTheWholeBoardBack) {
   display.storage[596 * 800 + 796] = 0xABCD;  // nearest neighbour of the thumbnail's last pixel
   prompts.savePath = dir.file("game.pzk");
   saves->savePuzzle();
-  EXPECT_EQ(game->selectionCount, 0) << "the selection was released so that the file holds it";
+  EXPECT_EQ(game->selectionCount(), 0) << "the selection was released so that the file holds it";
   BoardState saved = stateOf(*game);
   ASSERT_EQ(saved.groups.size(), 11u);
 
@@ -140,37 +151,39 @@ TEST_F(SavedPuzzlesTest, SaveThenRestoreBringsTheWholeBoardBack) {
   EXPECT_EQ(preview.thumbnailPitch, 400u);
   EXPECT_EQ(preview.thumbnail[149 * 400 + 398] | preview.thumbnail[149 * 400 + 399] << 8, 0xABCD);
 
-  // Another puzzle meanwhile, finished, with other flags.
-  ASSERT_TRUE(game->SetGrid(2, 2));
-  game->elapsedMs = 1;
-  game->clockShown = 0;
-  game->rotationAllowed = 0;
-  playFlags.finished = 1;
-  game->handler = &Game::IdleHandler;
+  // Another puzzle meanwhile, finished under its clock, turning off, and the game idle.
+  PuzzleCutter cutter;
+  RestoredBoard other;
+  other.columns = other.rows = 1;
+  other.elapsedMs = 1;
+  other.clockShown = true;
+  other.rotationAllowed = false;
+  other.groups = cutter.cut(100, 100, 1, 1);
+  cutter.buildMasks(640, 480, other.groups.heads(), game->geometry());
+  ASSERT_TRUE(game->AdoptBoard(std::move(other), nullptr));
+  game->UpdateClock();
+  ASSERT_EQ(game->flags().finished, 1);
+  game->Deactivate();
   shell.tick = 777;
 
   writeBytes(dir.file("scene.kvf"), {0});
   ASSERT_TRUE(saves->restorePuzzle(prompts.savePath));
   EXPECT_EQ(stateOf(*game), saved);
   EXPECT_EQ(prompts.broken, 0);
-  EXPECT_EQ(game->lastTick, 777u);
-  EXPECT_EQ(playFlags.finished, 0);
-  EXPECT_EQ(game->handler, &Game::PlayHandler);
-  EXPECT_EQ(game->active, 1);
-  EXPECT_EQ(game->selection.size(), 12u);
-  EXPECT_EQ(game->neighbourBits.size(), 1u);
+  EXPECT_EQ(game->lastTick(), 777u);
+  EXPECT_EQ(game->flags().finished, 0);
+  EXPECT_EQ(game->handler(), &Game::PlayHandler);
+  EXPECT_EQ(game->active(), 1);
+  EXPECT_EQ(game->selectionCount(), 0);
+  EXPECT_EQ(game->neighbourBits().size(), 1u);
   EXPECT_TRUE(shell.buttonEnabled[kCompassButton]);
-  ASSERT_EQ(game->source.get(), shell.lastPicture);
+  ASSERT_EQ(game->source(), shell.lastPicture);
   EXPECT_EQ(shell.announced, shell.lastPicture);
   EXPECT_EQ(shell.lastPicture->opened, dir.file("scene.kvf"))
       << "a relative picture is found beside the file";
   ASSERT_EQ(shell.lastPicture->controls.size(), 1u);
   EXPECT_EQ(shell.lastPicture->controls[0], std::make_pair(kPlayOn, 1u));
   EXPECT_EQ(shell.cursors.back(), GameCursor::kArrow);
-
-  // The board plays on: every slot past the groups is empty, and a tick draws it.
-  for (int32_t slot = game->groupCount; slot < 12; ++slot)
-    EXPECT_EQ(game->groups[slot], nullptr);
 }
 
 TEST_F(SavedPuzzlesTest, DamagedFileChangesNothingAndSaysSoOnce) {
@@ -178,40 +191,39 @@ TEST_F(SavedPuzzlesTest, DamagedFileChangesNothingAndSaysSoOnce) {
   prompts.savePath = dir.file("whole.pzk");
   saves->savePuzzle();
   BoardState before = stateOf(*game);
-  Piece** groups = game->groups;
+  const Piece* top = game->groups()[0];
   std::vector<uint8_t> bytes = readBytes(prompts.savePath);
   bytes.resize(bytes.size() - 1);
   writeBytes(dir.file("cut.pzk"), bytes);
-  game->animationOn = 0;
+  game->AnimationOff();
 
   for (const char* name : {"cut.pzk", "missing.pzk"}) {
     prompts.broken = 0;
     EXPECT_FALSE(saves->restorePuzzle(dir.file(name)));
     EXPECT_EQ(prompts.broken, 1) << name;
-    EXPECT_EQ(game->groups, groups);
+    EXPECT_EQ(game->groups()[0], top);
     EXPECT_EQ(stateOf(*game), before);
     EXPECT_EQ(shell.cursors.back(), GameCursor::kArrow);
   }
 }
 
 TEST_F(SavedPuzzlesTest, PictureThatDoesNotOpenLeavesTheOldOne) {
-  startPuzzle();
+  startPuzzle(false);
   auto old = std::make_unique<FakePicture>(true);
   FakePicture* oldPicture = old.get();
-  game->source = std::move(old);
-  game->animationOn = 0;
-  game->rotationAllowed = 0;
+  game->UsePicture(std::move(old));
+  game->AnimationOff();
   prompts.savePath = dir.file("p.pzk");
   saves->savePuzzle();
   shell.picturesOpen = false;
   int destroyedBefore = FakePicture::destroyed;
   ASSERT_TRUE(saves->restorePuzzle(prompts.savePath));
-  EXPECT_EQ(game->source.get(), oldPicture);
+  EXPECT_EQ(game->source(), oldPicture);
   EXPECT_EQ(FakePicture::destroyed, destroyedBefore + 1) << "the picture that failed was destroyed";
   ASSERT_FALSE(oldPicture->controls.empty());
   EXPECT_EQ(oldPicture->controls.back(), std::make_pair(kPlayOff, 1u));
   EXPECT_FALSE(shell.buttonEnabled[kCompassButton]);
-  EXPECT_EQ(game->rotationAllowed, 0);
+  EXPECT_EQ(game->rotationAllowed(), 0);
 }
 
 TEST_F(SavedPuzzlesTest, CancelledOrImpossibleSavesWriteNothingAndSaySo) {

@@ -1,3 +1,0 @@
-#include "game/play_flags.h"
-
-PlayFlags playFlags;

@@ -1,3 +1,0 @@
-#include "puzzle/board_geometry.h"
-
-BoardGeometry boardGeometry;
