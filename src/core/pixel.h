@@ -26,7 +26,9 @@ struct ChannelTable {
 // Filled once and never changed; the 5-5-5 layout is never used.
 extern const ChannelTable channelTable;
 
-constexpr Pixel16 darkenPixel(Pixel16 p) { return static_cast<Pixel16>((p >> 1) & halfBrightMask); }
+constexpr Pixel16 darkenPixel(Pixel16 p) {
+  return static_cast<Pixel16>((p >> 1) & halfBrightMask);
+}
 
 // Drops the low bits of each channel: no rounding, no dithering.
 constexpr Pixel16 pixelFromChannels(uint32_t r, uint32_t g, uint32_t b) {

@@ -16,6 +16,8 @@ struct PixelBuffer {
   uint32_t reserved = 0;
   uint8_t locked = 0;
 
-  uint16_t* row16(int y) const { return reinterpret_cast<uint16_t*>(pixels + static_cast<intptr_t>(y) * pitch); }
+  uint16_t* row16(int y) const {
+    return reinterpret_cast<uint16_t*>(pixels + static_cast<intptr_t>(y) * pitch);
+  }
   uint8_t* row8(int y) const { return pixels + static_cast<intptr_t>(y) * pitch; }
 };

@@ -17,5 +17,6 @@ class SoundArchive {
   virtual void releaseSoundEntry(const char* name) = 0;
   // Reads an unnamed block of the data area (offset from the data area's start) into dest,
   // unpacking it when packedSize differs from unpackedSize; returns the bytes written.
-  virtual uint32_t readSoundBlock(uint32_t offset, void* dest, uint32_t unpackedSize, uint32_t packedSize) = 0;
+  virtual uint32_t readSoundBlock(uint32_t offset, void* dest, uint32_t unpackedSize,
+                                  uint32_t packedSize) = 0;
 };

@@ -11,7 +11,8 @@ TEST(Pixel, PacksChannelsByDroppingLowBits) {
   // The channel table yields the same packing as the formula.
   for (uint32_t c : {0u, 0x37u, 0x80u, 0xFFu}) {
     uint16_t viaTable = 0;
-    for (const ChannelEntry& e : channelTable.channels) viaTable |= ((c << 8) >> e.shift) & e.mask;
+    for (const ChannelEntry& e : channelTable.channels)
+      viaTable |= ((c << 8) >> e.shift) & e.mask;
     EXPECT_EQ(viaTable, pixelFromChannels(c, c, c)) << c;
   }
 }
@@ -20,7 +21,8 @@ TEST(Pixel, DarkeningHalvesEveryChannel) {
   EXPECT_EQ(darkenPixel(0xFFFF), 0x7BEF);
   EXPECT_EQ(darkenPixel(0x0821), 0x0000);
   Pixel16 p = 0xFFFF;
-  for (int i = 0; i < 6; ++i) p = darkenPixel(p);
+  for (int i = 0; i < 6; ++i)
+    p = darkenPixel(p);
   EXPECT_EQ(p, 0x0000);
 }
 
@@ -56,7 +58,7 @@ TEST(Pixel, RowConversions) {
 
 TEST(Pixel, PaletteFromBgrTriples) {
   uint8_t map[256 * 3] = {};
-  map[3 * 1 + 2] = 0xFF;  // entry 1: red
+  map[3 * 1 + 2] = 0xFF;    // entry 1: red
   map[3 * 255 + 0] = 0xFF;  // entry 255: blue
   auto palette = paletteFromBgrTriples(map);
   EXPECT_EQ(palette[0], 0x0000);

@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <map>
 
+#include "core/message.h"
 #include "game/game.h"
 #include "game_fakes.h"
-#include "core/message.h"
 #include "puzzle/board_geometry.h"
 #include "puzzle/puzzle_cutter.h"
 #include "puzzle/random.h"
