@@ -85,6 +85,18 @@ TEST_F(MouseTest, RubberBandSelectsTheSameGroupsEitherWay) {
   }
 }
 
+// Selecting again while a selection is held puts the held groups back first: none of them
+// drops out of the puzzle.
+TEST_F(MouseTest, SelectingAgainKeepsTheHeldSelectionInThePuzzle) {
+  makeGrid(5, 1, 20, 50, 40);
+  slotOf(4)->MoveBy(0, 300);
+  rubberBand(10, 10, 309, 109);
+  ASSERT_EQ(game->selectionCount(), 4);
+  game->SelectInRect();
+  EXPECT_EQ(game->selectionCount(), 4);
+  EXPECT_EQ(game->groupCount(), 1);
+}
+
 TEST_F(MouseTest, ABandAroundNothingSelectsNothingAndDrawsNoRectangle) {
   makeGrid(2, 1, 20);
   mouse(kMsgRightButtonDown, 300, 300);
