@@ -145,49 +145,34 @@ QColor colourOf(uint32_t ref) {
   return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF);
 }
 
+// The stock objects by number: what each one is, its colour and its style. The numbers that
+// are not listed here and lie below 18 are the stock fonts; 15 is the default palette.
+struct StockEntry {
+  uint32_t stock;
+  GdiObject::Type type;
+  uint32_t colour;
+  uint32_t style;
+};
+
+constexpr StockEntry kStockObjects[] = {
+    {0, GdiObject::Brush, 0xFFFFFF, 0},  {1, GdiObject::Brush, 0xC0C0C0, 0},
+    {2, GdiObject::Brush, 0x808080, 0},  {3, GdiObject::Brush, 0x404040, 0},
+    {4, GdiObject::Brush, 0, 0},         {5, GdiObject::Brush, 0, kBrushNull},
+    {6, GdiObject::Pen, 0xFFFFFF, 0},    {7, GdiObject::Pen, 0, 0},
+    {8, GdiObject::Pen, 0, kPenNull},    {15, GdiObject::Palette, 0, 0},
+    {18, GdiObject::Brush, 0xFFFFFF, 0}, {19, GdiObject::Pen, 0, 0},
+};
+
 GdiObject stockObject(uint32_t stock) {
   GdiObject o;
-  switch (stock) {
-    case 0:
-      o.type = GdiObject::Brush, o.colour = 0xFFFFFF;
-      break;
-    case 1:
-      o.type = GdiObject::Brush, o.colour = 0xC0C0C0;
-      break;
-    case 2:
-      o.type = GdiObject::Brush, o.colour = 0x808080;
-      break;
-    case 3:
-      o.type = GdiObject::Brush, o.colour = 0x404040;
-      break;
-    case 4:
-      o.type = GdiObject::Brush, o.colour = 0;
-      break;
-    case 5:
-      o.type = GdiObject::Brush, o.style = kBrushNull;
-      break;
-    case 6:
-      o.type = GdiObject::Pen, o.colour = 0xFFFFFF;
-      break;
-    case 7:
-      o.type = GdiObject::Pen, o.colour = 0;
-      break;
-    case 8:
-      o.type = GdiObject::Pen, o.style = kPenNull;
-      break;
-    case 18:
-      o.type = GdiObject::Brush, o.colour = 0xFFFFFF;
-      break;
-    case 19:
-      o.type = GdiObject::Pen, o.colour = 0;
-      break;
-    case 15:
-      o.type = GdiObject::Palette;
-      break;
-    default:
-      if (stock <= 17) o.type = GdiObject::Font, o.height = -12;
-      break;
+  for (const StockEntry& e : kStockObjects) {
+    if (e.stock != stock) continue;
+    o.type = e.type;
+    o.colour = e.colour;
+    o.style = e.style;
+    return o;
   }
+  if (stock <= 17) o.type = GdiObject::Font, o.height = -12;
   return o;
 }
 
