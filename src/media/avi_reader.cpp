@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/safe_file.h"
@@ -37,6 +38,12 @@ constexpr int kForwardDecodeLimit = 48;
 // Audio this far ahead of the decoder (in seconds) is reached by seeking.
 constexpr uint32_t kForwardAudioSeconds = 2;
 constexpr size_t kIoBufferSize = 32768;
+// The full-range JPEG pixel formats and the plain ones they equal once the range is set.
+constexpr std::pair<AVPixelFormat, AVPixelFormat> kFullRangeTwins[] = {
+    {AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV420P}, {AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUV422P},
+    {AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_YUV444P}, {AV_PIX_FMT_YUVJ440P, AV_PIX_FMT_YUV440P},
+    {AV_PIX_FMT_YUVJ411P, AV_PIX_FMT_YUV411P},
+};
 // The clock of every container but AVI: the game's 15 frames to a second.
 constexpr AVRational kGameFrameDuration{1, 15};
 // A probe scoring below this has only guessed (by a name or a loose pattern).
@@ -435,24 +442,8 @@ struct AviReader::State {
     // otherwise the scaler is rebuilt for every frame.
     AVPixelFormat plain = format;
     bool fullRange = f->color_range == AVCOL_RANGE_JPEG;
-    switch (format) {
-      case AV_PIX_FMT_YUVJ420P:
-        plain = AV_PIX_FMT_YUV420P, fullRange = true;
-        break;
-      case AV_PIX_FMT_YUVJ422P:
-        plain = AV_PIX_FMT_YUV422P, fullRange = true;
-        break;
-      case AV_PIX_FMT_YUVJ444P:
-        plain = AV_PIX_FMT_YUV444P, fullRange = true;
-        break;
-      case AV_PIX_FMT_YUVJ440P:
-        plain = AV_PIX_FMT_YUV440P, fullRange = true;
-        break;
-      case AV_PIX_FMT_YUVJ411P:
-        plain = AV_PIX_FMT_YUV411P, fullRange = true;
-        break;
-      default:
-        break;
+    for (const auto& [jpeg, plainTwin] : kFullRangeTwins) {
+      if (format == jpeg) plain = plainTwin, fullRange = true;
     }
     // Scaling down smooths; a frame at its own size is only converted.
     const bool resize = outWidth != f->width || outHeight != f->height;

@@ -145,6 +145,28 @@ QColor colourOf(uint32_t ref) {
   return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF);
 }
 
+// Map modes: from 2 on five metric units (0.1 mm, 0.01 mm, 0.01 inch, 0.001 inch, twips),
+// given here by how many of each make an inch; then the two that map the window's extents.
+constexpr int kFirstMetricMode = 2;
+constexpr double kMetricUnitsPerInch[] = {254.0, 2540.0, 100.0, 1000.0, 1440.0};
+constexpr int kIsotropic = 7;
+constexpr int kAnisotropic = 8;
+
+// The raster operations that mix a pen or brush with what is there; every other one paints
+// over it.
+struct RopMode {
+  uint32_t rop2;
+  QPainter::CompositionMode mode;
+};
+
+constexpr RopMode kRopModes[] = {
+    {4, QPainter::RasterOp_NotSource},
+    {6, QPainter::RasterOp_NotDestination},
+    {7, QPainter::RasterOp_SourceXorDestination},
+    {9, QPainter::RasterOp_SourceAndDestination},
+    {15, QPainter::RasterOp_SourceOrDestination},
+};
+
 // The stock objects by number: what each one is, its colour and its style. The numbers that
 // are not listed here and lie below 18 are the stock fonts; 15 is the default palette.
 struct StockEntry {
@@ -295,37 +317,20 @@ QTransform MetafileCanvas::pageTransform() const {
   const State& s = m_state;
   double sx = 1;
   double sy = 1;
-  switch (s.mapMode) {
-    case 2:
-      sx = 96.0 / 254.0, sy = -sx;
-      break;  // 0.1 mm
-    case 3:
-      sx = 96.0 / 2540.0, sy = -sx;
-      break;  // 0.01 mm
-    case 4:
-      sx = 96.0 / 100.0, sy = -sx;
-      break;  // 0.01 inch
-    case 5:
-      sx = 96.0 / 1000.0, sy = -sx;
-      break;  // 0.001 inch
-    case 6:
-      sx = 96.0 / 1440.0, sy = -sx;
-      break;   // twips
-    case 7:    // isotropic
-    case 8: {  // anisotropic
-      const double wx = s.windowExt.x() == 0 ? 1 : s.windowExt.x();
-      const double wy = s.windowExt.y() == 0 ? 1 : s.windowExt.y();
-      sx = s.viewportExt.x() / wx;
-      sy = s.viewportExt.y() / wy;
-      if (s.mapMode == 7) {
-        const double m = std::min(std::abs(sx), std::abs(sy));
-        sx = sx < 0 ? -m : m;
-        sy = sy < 0 ? -m : m;
-      }
-      break;
+  if (s.mapMode >= kFirstMetricMode && s.mapMode < kFirstMetricMode + std::ssize(kMetricUnitsPerInch)) {
+    // The metric modes count up the page on a device of 96 pixels to the inch.
+    sx = 96.0 / kMetricUnitsPerInch[s.mapMode - kFirstMetricMode];
+    sy = -sx;
+  } else if (s.mapMode == kIsotropic || s.mapMode == kAnisotropic) {
+    const double wx = s.windowExt.x() == 0 ? 1 : s.windowExt.x();
+    const double wy = s.windowExt.y() == 0 ? 1 : s.windowExt.y();
+    sx = s.viewportExt.x() / wx;
+    sy = s.viewportExt.y() / wy;
+    if (s.mapMode == kIsotropic) {
+      const double m = std::min(std::abs(sx), std::abs(sy));
+      sx = sx < 0 ? -m : m;
+      sy = sy < 0 ? -m : m;
     }
-    default:
-      break;
   }
   // The window origin lands on the viewport origin; the fixed modes ignore both extents.
   return QTransform(sx, 0, 0, sy, s.viewportOrg.x() - s.windowOrg.x() * sx,
@@ -455,24 +460,8 @@ bool MetafileCanvas::beginDraw(bool stroke, bool fill) {
   m_painter.setBackgroundMode(gaps && m_state.bkMode != kTransparent ? Qt::OpaqueMode : Qt::TransparentMode);
   m_painter.setBackground(colourOf(m_state.bkColour));
   QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
-  switch (m_state.rop2) {
-    case 4:
-      mode = QPainter::RasterOp_NotSource;
-      break;
-    case 6:
-      mode = QPainter::RasterOp_NotDestination;
-      break;
-    case 7:
-      mode = QPainter::RasterOp_SourceXorDestination;
-      break;
-    case 9:
-      mode = QPainter::RasterOp_SourceAndDestination;
-      break;
-    case 15:
-      mode = QPainter::RasterOp_SourceOrDestination;
-      break;
-    default:
-      break;
+  for (const RopMode& r : kRopModes) {
+    if (r.rop2 == m_state.rop2) mode = r.mode;
   }
   m_painter.setCompositionMode(mode);
   return true;
