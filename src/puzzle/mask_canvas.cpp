@@ -284,28 +284,29 @@ Head headInPixels(const MaskCanvas& canvas, const EdgeSpec& edge) {
 }  // namespace
 
 void MaskCanvas::knobUp(const EdgeSpec& edge) {
-  const Head h = headInPixels(*this, edge);
-  const int32_t neckLeft = toColumn(edge.neck[0]);
-  const int32_t backY = toRow(edge.neck[1]);
-  const int32_t neckRight = toColumn(edge.neck[2]);
-  setBox(std::min(neckLeft, h.left), h.top, std::max(neckRight, h.right), backY);
-  clearBox();
-  quarterEllipseUpperLeft(h.left, h.top, h.centreX, h.centreY);
-  quarterEllipseUpperRight(h.centreX, h.top, h.right, h.centreY);
-  drawLine(h.left, h.centreY, neckLeft, backY, Boundary::kLeft);
-  drawLine(h.right, h.centreY, neckRight, backY, Boundary::kRight);
-  fillSpans();
+  verticalKnob(edge, true);
 }
 
 void MaskCanvas::knobDown(const EdgeSpec& edge) {
+  verticalKnob(edge, false);
+}
+
+// A knob on a top or bottom side: the head's outer half as two quarter ellipses, and the neck's
+// lines from the ends of the head's diameter to the back row behind the cut line.
+void MaskCanvas::verticalKnob(const EdgeSpec& edge, bool up) {
   const Head h = headInPixels(*this, edge);
   const int32_t neckLeft = toColumn(edge.neck[0]);
   const int32_t backY = toRow(edge.neck[1]);
   const int32_t neckRight = toColumn(edge.neck[2]);
-  setBox(std::min(neckLeft, h.left), backY, std::max(neckRight, h.right), h.bottom);
+  setBox(std::min(neckLeft, h.left), up ? h.top : backY, std::max(neckRight, h.right), up ? backY : h.bottom);
   clearBox();
-  quarterEllipseLowerLeft(h.left, h.centreY, h.centreX, h.bottom);
-  quarterEllipseLowerRight(h.centreX, h.centreY, h.right, h.bottom);
+  if (up) {
+    quarterEllipseUpperLeft(h.left, h.top, h.centreX, h.centreY);
+    quarterEllipseUpperRight(h.centreX, h.top, h.right, h.centreY);
+  } else {
+    quarterEllipseLowerLeft(h.left, h.centreY, h.centreX, h.bottom);
+    quarterEllipseLowerRight(h.centreX, h.centreY, h.right, h.bottom);
+  }
   drawLine(h.left, h.centreY, neckLeft, backY, Boundary::kLeft);
   drawLine(h.right, h.centreY, neckRight, backY, Boundary::kRight);
   fillSpans();
