@@ -123,7 +123,7 @@ void extCreateFontIndirectW(MetafileCanvas& canvas, const Record& r) {
   if (const uint8_t* face = r.span(40, 64)) {
     QString name;
     for (int k = 0; k < 32; ++k) {
-      const char16_t c = static_cast<char16_t>(face[2 * k] | (face[2 * k + 1] << 8));
+      const char16_t c = loadU16(face + 2 * k);
       if (c == 0) break;
       name.append(QChar(c));
     }
@@ -181,7 +181,7 @@ void extTextOut(MetafileCanvas& canvas, const Record& r) {
   text.reserve(static_cast<qsizetype>(count));
   for (uint32_t k = 0; k < count; ++k) {
     const uint8_t* c = chars + each * k;
-    text.append(QChar(static_cast<char16_t>(each == 1 ? c[0] : c[0] | (c[1] << 8))));
+    text.append(QChar(static_cast<char16_t>(each == 1 ? c[0] : loadU16(c))));
   }
   canvas.textOut(at.x(), at.y(), text, options, (options & 0x6) ? &rect : nullptr);
 }

@@ -35,23 +35,19 @@ void drawBitmap(MetafileCanvas& canvas, const Record& r, size_t dibAt, const QRe
     return;
   }
   const uint8_t* dib = r.bytes(dibAt);
-  uint32_t headerSize;
-  std::memcpy(&headerSize, dib, 4);
+  const uint32_t headerSize = loadU32(dib);
   if (headerSize > n) return;
   // The bits follow the header and the colour table, whose size depends on the header.
   size_t tableBytes = 0;
   if (headerSize >= 40) {
-    uint16_t bitCount;
-    uint32_t compression, used;
-    std::memcpy(&bitCount, dib + 14, 2);
-    std::memcpy(&compression, dib + 16, 4);
-    std::memcpy(&used, dib + 32, 4);
+    const uint16_t bitCount = loadU16(dib + 14);
+    const uint32_t compression = loadU32(dib + 16);
+    const uint32_t used = loadU32(dib + 32);
     if (bitCount <= 8)
       tableBytes = 4 * static_cast<size_t>(used ? std::min<uint32_t>(used, 256) : (1u << bitCount));
     if (compression == 3 && headerSize == 40) tableBytes = 12;
   } else if (headerSize == 12) {
-    uint16_t bitCount;
-    std::memcpy(&bitCount, dib + 10, 2);
+    const uint16_t bitCount = loadU16(dib + 10);
     if (bitCount <= 8) tableBytes = 3 * static_cast<size_t>(1u << bitCount);
   }
   const size_t infoSize = headerSize + tableBytes;
@@ -100,10 +96,8 @@ void dibCreatePatternBrush(MetafileCanvas& canvas, const Record& r) {
   GdiObject brush = GdiObject::brush(5, 0, 0);
   const size_t n = r.bytesFrom(2);
   if (n >= 40) {
-    uint32_t headerSize;
-    std::memcpy(&headerSize, r.bytes(2), 4);
-    uint16_t bitCount = 0;
-    if (headerSize >= 40 && headerSize <= n) std::memcpy(&bitCount, r.bytes(2) + 14, 2);
+    const uint32_t headerSize = loadU32(r.bytes(2));
+    const uint16_t bitCount = headerSize >= 40 && headerSize <= n ? loadU16(r.bytes(2) + 14) : 0;
     const size_t info = headerSize + (bitCount <= 8 && bitCount ? 4 * (1u << bitCount) : 0);
     if (info <= n) brush.pattern = canvas.decodePattern(r.bytes(2), info, r.bytes(2) + info, n - info);
   }
