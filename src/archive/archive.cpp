@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "archive/little_endian.h"
+#include "archive/archive_fields.h"
 #include "archive/sprite_image.h"
 #include "archive/sprite_sounds.h"
 #include "core/byte_reader.h"
@@ -76,11 +76,11 @@ const uint8_t* Archive::findEntry(const char* name) {
 bool Archive::entryAt(uint32_t index, ArchiveEntryInfo* info) const {
   if (!m_directory || index >= m_entryCount) return false;
   const uint8_t* entry = m_directory.get() + static_cast<size_t>(index) * kDirectoryEntrySize;
-  info->blockOffset = readU32(entry + 8);
-  info->tag = readU32(entry + 12);
-  info->unpackedSize = readU32(entry + 16);
+  info->blockOffset = loadU32(entry + 8);
+  info->tag = loadU32(entry + 12);
+  info->unpackedSize = loadU32(entry + 16);
   copyNameField(info->name, entry + 20);
-  info->packedSize = readU32(entry + 36);
+  info->packedSize = loadU32(entry + 36);
   return true;
 }
 
@@ -90,12 +90,12 @@ bool Archive::hasEntry(const char* name) {
 
 uint32_t Archive::entryTag(const char* name) {
   const uint8_t* entry = findEntry(name);
-  return entry ? readU32(entry + 12) : 0;
+  return entry ? loadU32(entry + 12) : 0;
 }
 
 uint32_t Archive::entrySize(const char* name) {
   const uint8_t* entry = findEntry(name);
-  return entry ? readU32(entry + 16) : 0;
+  return entry ? loadU32(entry + 16) : 0;
 }
 
 Archive::LoadedEntry* Archive::findLoaded(const char* name) {
@@ -114,10 +114,10 @@ uint8_t* Archive::entryData(const char* name, uint32_t* tagOut) {
   }
   const uint8_t* entry = findEntry(name);
   if (!entry) return nullptr;
-  uint32_t offset = readU32(entry + 8);
-  uint32_t tag = readU32(entry + 12);
-  uint32_t unpacked = readU32(entry + 16);
-  uint32_t packed = readU32(entry + 36);
+  uint32_t offset = loadU32(entry + 8);
+  uint32_t tag = loadU32(entry + 12);
+  uint32_t unpacked = loadU32(entry + 16);
+  uint32_t packed = loadU32(entry + 36);
   if (!blockFits(offset, unpacked, packed)) return nullptr;
   // At least one byte, so that an empty entry still has data to point at.
   std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[unpacked == 0 ? 1 : unpacked]());

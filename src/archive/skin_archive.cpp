@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "archive/archive_fields.h"
 #include "archive/archive_file.h"
 #include "archive/archive_stream.h"
-#include "archive/little_endian.h"
 #include "archive/zlib_pack.h"
 
 std::unique_ptr<SkinArchive> SkinArchive::open(const char* folder, const char* fileName, uint32_t base) {
@@ -15,13 +15,13 @@ std::unique_ptr<SkinArchive> SkinArchive::open(const char* folder, const char* f
   archive->m_file = file;
   uint8_t header[kSkinHeaderSize];
   if (!file->readAt(base, header, kSkinHeaderSize)) return nullptr;
-  archive->m_marker = readU32(header + 16);
+  archive->m_marker = loadU32(header + 16);
   copyNameField(archive->m_name, header + 20);
-  archive->m_dataOffset = uint64_t{readU32(header + 36)} + base;
-  archive->m_directoryOffset = uint64_t{readU32(header + 40)} + base;
-  archive->m_reserved = readU32(header + 44);
-  archive->m_entryCount = readU32(header + 48);
-  uint32_t packed = readU32(header + 52);
+  archive->m_dataOffset = uint64_t{loadU32(header + 36)} + base;
+  archive->m_directoryOffset = uint64_t{loadU32(header + 40)} + base;
+  archive->m_reserved = loadU32(header + 44);
+  archive->m_entryCount = loadU32(header + 48);
+  uint32_t packed = loadU32(header + 52);
   uint64_t size = uint64_t{archive->m_entryCount} * kSkinEntrySize;
   // The directory is checked against the bytes that are there before room is made for it.
   if (size == 0 || archive->m_entryCount > kMaxEntryCount ||
@@ -49,11 +49,11 @@ SkinArchive::~SkinArchive() {
 bool SkinArchive::entryAt(uint32_t index, SkinEntryInfo* info) const {
   if (!m_directory || index >= m_entryCount) return false;
   const uint8_t* entry = m_directory.get() + static_cast<size_t>(index) * kSkinEntrySize;
-  info->tag = readU32(entry);
-  info->blockOffset = readU32(entry + 4);
-  info->unpackedSize = readU32(entry + 8);
-  info->packedSize = readU32(entry + 12);
-  info->index = readU32(entry + 24);
+  info->tag = loadU32(entry);
+  info->blockOffset = loadU32(entry + 4);
+  info->unpackedSize = loadU32(entry + 8);
+  info->packedSize = loadU32(entry + 12);
+  info->index = loadU32(entry + 24);
   copyNameField(info->name, entry + 28);
   return true;
 }
@@ -63,7 +63,7 @@ int64_t SkinArchive::findEntry(const char* name) const {
   for (uint32_t i = 0; i < m_entryCount; ++i) {
     const uint8_t* entry = m_directory.get() + static_cast<size_t>(i) * kSkinEntrySize;
     if (!nameFieldEquals(entry + 28, name)) continue;
-    uint32_t index = readU32(entry + 24);
+    uint32_t index = loadU32(entry + 24);
     return index < m_entryCount ? int64_t{index} : -1;
   }
   return -1;
@@ -80,8 +80,8 @@ const uint8_t* SkinArchive::entryByName(const char* name, uint32_t* size) {
     return loaded.data.get();
   }
   const uint8_t* entry = m_directory.get() + static_cast<size_t>(index) * kSkinEntrySize;
-  uint32_t unpacked = readU32(entry + 8);
-  std::unique_ptr<uint8_t[]> data = readBlock(readU32(entry + 4), unpacked, readU32(entry + 12));
+  uint32_t unpacked = loadU32(entry + 8);
+  std::unique_ptr<uint8_t[]> data = readBlock(loadU32(entry + 4), unpacked, loadU32(entry + 12));
   if (!data) return nullptr;
   loaded.data = std::move(data);
   loaded.size = unpacked;

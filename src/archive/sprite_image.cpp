@@ -140,7 +140,7 @@ void SpriteImage::load() {
   }
   m_record = record;
   showRecord(record);
-  uint32_t tag = readU32(record);
+  uint32_t tag = loadU32(record);
   if (tag == kTagImage) {
     selectRoutines(sprite_routines::drawTransparent, sprite_routines::hitTransparent);
   } else if (tag == kTagBackground || tag == kTagStill) {

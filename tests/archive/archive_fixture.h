@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/little_endian.h"
+#include "archive/archive_fields.h"
 #include "archive_writer.h"
 
 // Small hand-made records for the reader and sprite tests.
@@ -86,23 +86,23 @@ inline std::vector<uint8_t> rawArchive(const std::vector<RawEntry>& entries) {
   for (const RawEntry& e : entries) {
     uint8_t entry[40] = {};
     std::memcpy(entry, "0lgO", 4);
-    writeU32(entry + 4, 32);
-    writeU32(entry + 8, static_cast<uint32_t>(data.size()));
-    writeU32(entry + 12, e.tag);
-    writeU32(entry + 16, e.unpackedSize);
+    storeU32(entry + 4, 32);
+    storeU32(entry + 8, static_cast<uint32_t>(data.size()));
+    storeU32(entry + 12, e.tag);
+    storeU32(entry + 16, e.unpackedSize);
     putName(entry + 20, e.name);
-    writeU32(entry + 36, static_cast<uint32_t>(e.stored.size()));
+    storeU32(entry + 36, static_cast<uint32_t>(e.stored.size()));
     directory.insert(directory.end(), entry, entry + 40);
     data.insert(data.end(), e.stored.begin(), e.stored.end());
   }
   std::vector<uint8_t> out(40, 0);
   std::memcpy(out.data(), "0cra", 4);
-  writeU32(out.data() + 4, 32);
+  storeU32(out.data() + 4, 32);
   putName(out.data() + 8, "raw.kvf");
-  writeU32(out.data() + 24, 40);
-  writeU32(out.data() + 28, static_cast<uint32_t>(entries.size()));
-  writeU32(out.data() + 32, static_cast<uint32_t>(directory.size()));
-  writeU32(out.data() + 36, static_cast<uint32_t>(40 + directory.size()));
+  storeU32(out.data() + 24, 40);
+  storeU32(out.data() + 28, static_cast<uint32_t>(entries.size()));
+  storeU32(out.data() + 32, static_cast<uint32_t>(directory.size()));
+  storeU32(out.data() + 36, static_cast<uint32_t>(40 + directory.size()));
   out.insert(out.end(), directory.begin(), directory.end());
   out.insert(out.end(), data.begin(), data.end());
   return out;

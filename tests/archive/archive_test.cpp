@@ -78,7 +78,7 @@ TEST(Archive, DirectoryPackedWithMethodThree) {
     writer.addEntry(name, storedTag("gla0"), bytesOf(name), PackMethod::Store);
   std::vector<uint8_t> bytes = writer.finish();
   ASSERT_EQ(bytes[40], 3);
-  EXPECT_NE(readU32(bytes.data() + 32), 120u);  // packed, not stored
+  EXPECT_NE(loadU32(bytes.data() + 32), 120u);  // packed, not stored
   Archive archive(bytes.data(), static_cast<uint32_t>(bytes.size()));
   EXPECT_EQ(archive.entryCount(), 3u);
   EXPECT_TRUE(archive.hasEntry("vorel2"));
@@ -136,7 +136,7 @@ TEST(Archive, DamagedArchivesFindNothing) {
   Sample sample;
   auto patched = [&](size_t at, uint32_t value) {
     std::vector<uint8_t> b = sample.bytes;
-    writeU32(b.data() + at, value);
+    storeU32(b.data() + at, value);
     return b;
   };
   const std::pair<std::vector<uint8_t>, const char*> noDirectory[] = {
@@ -162,7 +162,7 @@ TEST(Archive, DamagedArchivesFindNothing) {
       {"fine", storedTag("raw0"), bytesOf("fine"), 4},
       {"beyond", storedTag("raw0"), bytesOf("cut"), 3},
   });
-  writeU32(bad.data() + 40 + 2 * 40 + 8, 0x00FFFFF0);  // "beyond" starts past the end
+  storeU32(bad.data() + 40 + 2 * 40 + 8, 0x00FFFFF0);  // "beyond" starts past the end
   Archive archive(bad.data(), static_cast<uint32_t>(bad.size()));
   EXPECT_EQ(archive.entryData("huge", nullptr), nullptr);
   EXPECT_NE(archive.entryData("fine", nullptr), nullptr);
@@ -180,8 +180,8 @@ TEST(Archive, AmplifiedClaimsAreRefusedBeforeAnythingIsMade) {
   // A directory of 0x06666666 entries (4 GiB) packed into 1.1 MB, within 4096:1.
   std::vector<uint8_t> directory = rawArchive({{"fine", storedTag("raw0"), bytesOf("fine"), 4}});
   directory.resize(40 + 1100000, 0);
-  writeU32(directory.data() + 28, 0x06666666);
-  writeU32(directory.data() + 32, 1100000);
+  storeU32(directory.data() + 28, 0x06666666);
+  storeU32(directory.data() + 32, 1100000);
   Archive huge(directory.data(), static_cast<uint32_t>(directory.size()));
   EXPECT_FALSE(huge.hasDirectory());
 
@@ -242,8 +242,8 @@ TEST(Archive, ServesTheSoundSystem) {
     const uint8_t* data = archive.soundEntryData("beep", &size);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(size, 30u);
-    std::vector<uint8_t> read(readU32(data + 22));
-    EXPECT_EQ(archive.readSoundBlock(readU32(data + 18), read.data(), readU32(data + 22), readU32(data + 26)),
+    std::vector<uint8_t> read(loadU32(data + 22));
+    EXPECT_EQ(archive.readSoundBlock(loadU32(data + 18), read.data(), loadU32(data + 22), loadU32(data + 26)),
               2000u);
     EXPECT_EQ(read, samples);
     archive.releaseSoundEntry("beep");

@@ -84,7 +84,7 @@ TEST(SkinArchive, DamagedArchivesDoNotOpen) {
   fixture::TempDir dir;
   auto patched = [&](size_t at, uint32_t value) {
     std::vector<uint8_t> b = skin.bytes;
-    writeU32(b.data() + at, value);
+    storeU32(b.data() + at, value);
     return b;
   };
   std::vector<std::vector<uint8_t>> cases = {
@@ -111,24 +111,24 @@ TEST(SkinArchive, DamagedArchivesDoNotOpen) {
 TEST(SkinArchive, DamagedEntriesGiveNull) {
   // One entry whose index field points outside the directory, one whose block is not zlib.
   std::vector<uint8_t> directory(88, 0);
-  writeU32(directory.data(), storedTag("ani1"));
-  writeU32(directory.data() + 8, 10);
-  writeU32(directory.data() + 12, 10);
-  writeU32(directory.data() + 24, 7);
+  storeU32(directory.data(), storedTag("ani1"));
+  storeU32(directory.data() + 8, 10);
+  storeU32(directory.data() + 12, 10);
+  storeU32(directory.data() + 24, 7);
   putName(directory.data() + 28, "lost");
-  writeU32(directory.data() + 44, storedTag("ani1"));
-  writeU32(directory.data() + 44 + 8, 100);
-  writeU32(directory.data() + 44 + 12, 10);
-  writeU32(directory.data() + 44 + 24, 1);
+  storeU32(directory.data() + 44, storedTag("ani1"));
+  storeU32(directory.data() + 44 + 8, 100);
+  storeU32(directory.data() + 44 + 12, 10);
+  storeU32(directory.data() + 44 + 24, 1);
   putName(directory.data() + 44 + 28, "junk");
   uint8_t* packed = nullptr;
   uint32_t packedSize = 0;
   ASSERT_TRUE(zpack(directory.data(), 88, &packed, &packedSize));
   std::vector<uint8_t> bytes(56, 0);
-  writeU32(bytes.data() + 36, 56);
-  writeU32(bytes.data() + 40, 66);
-  writeU32(bytes.data() + 48, 2);
-  writeU32(bytes.data() + 52, packedSize);
+  storeU32(bytes.data() + 36, 56);
+  storeU32(bytes.data() + 40, 66);
+  storeU32(bytes.data() + 48, 2);
+  storeU32(bytes.data() + 52, packedSize);
   std::vector<uint8_t> junk = fixture::randomBytes(10, 4);
   bytes.insert(bytes.end(), junk.begin(), junk.end());
   bytes.insert(bytes.end(), packed, packed + packedSize);

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "archive/little_endian.h"
+#include "archive/archive_fields.h"
 #include "archive/zlib_pack.h"
 
 void putName(uint8_t* field, const std::string& name) {
@@ -36,12 +36,12 @@ void FormatAWriter::addEntry(const std::string& name, uint32_t tag, const std::v
   BlockRef ref = addBlock(data, method);
   uint8_t entry[40];
   std::memcpy(entry, "0lgO", 4);
-  writeU32(entry + 4, 32);
-  writeU32(entry + 8, ref.offset);
-  writeU32(entry + 12, tag);
-  writeU32(entry + 16, ref.unpackedSize);
+  storeU32(entry + 4, 32);
+  storeU32(entry + 8, ref.offset);
+  storeU32(entry + 12, tag);
+  storeU32(entry + 16, ref.unpackedSize);
   putName(entry + 20, name);
-  writeU32(entry + 36, ref.packedSize);
+  storeU32(entry + 36, ref.packedSize);
   m_directory.insert(m_directory.end(), entry, entry + 40);
   ++m_entries;
 }
@@ -51,12 +51,12 @@ std::vector<uint8_t> FormatAWriter::finish() const {
       packBlock(m_directory.data(), static_cast<uint32_t>(m_directory.size()), m_directoryMethod);
   std::vector<uint8_t> out(40, 0);
   std::memcpy(out.data(), "0cra", 4);
-  writeU32(out.data() + 4, 32);
+  storeU32(out.data() + 4, 32);
   putName(out.data() + 8, m_name);
-  writeU32(out.data() + 24, 40);
-  writeU32(out.data() + 28, m_entries);
-  writeU32(out.data() + 32, directory.packedSize());
-  writeU32(out.data() + 36, 40 + directory.packedSize());
+  storeU32(out.data() + 24, 40);
+  storeU32(out.data() + 28, m_entries);
+  storeU32(out.data() + 32, directory.packedSize());
+  storeU32(out.data() + 36, 40 + directory.packedSize());
   out.insert(out.end(), directory.bytes.begin(), directory.bytes.end());
   out.insert(out.end(), m_data.begin(), m_data.end());
   return out;
@@ -82,11 +82,11 @@ BlockRef FormatBWriter::addBlock(const std::vector<uint8_t>& data) {
 void FormatBWriter::addEntry(const std::string& name, uint32_t tag, const std::vector<uint8_t>& data) {
   BlockRef ref = addBlock(data);
   uint8_t entry[44] = {};
-  writeU32(entry, tag);
-  writeU32(entry + 4, ref.offset);
-  writeU32(entry + 8, ref.unpackedSize);
-  writeU32(entry + 12, ref.packedSize);
-  writeU32(entry + 24, m_entries);
+  storeU32(entry, tag);
+  storeU32(entry + 4, ref.offset);
+  storeU32(entry + 8, ref.unpackedSize);
+  storeU32(entry + 12, ref.packedSize);
+  storeU32(entry + 24, m_entries);
   putName(entry + 28, name);
   m_directory.insert(m_directory.end(), entry, entry + 44);
   ++m_entries;
@@ -104,10 +104,10 @@ std::vector<uint8_t> FormatBWriter::finish() const {
   std::vector<uint8_t> out(56, 0);
   std::memcpy(out.data() + 16, "2cra", 4);
   putName(out.data() + 20, m_name);
-  writeU32(out.data() + 36, 56);
-  writeU32(out.data() + 40, static_cast<uint32_t>(56 + m_data.size()));
-  writeU32(out.data() + 48, m_entries);
-  writeU32(out.data() + 52, static_cast<uint32_t>(packed.size()));
+  storeU32(out.data() + 36, 56);
+  storeU32(out.data() + 40, static_cast<uint32_t>(56 + m_data.size()));
+  storeU32(out.data() + 48, m_entries);
+  storeU32(out.data() + 52, static_cast<uint32_t>(packed.size()));
   out.insert(out.end(), m_data.begin(), m_data.end());
   out.insert(out.end(), packed.begin(), packed.end());
   return out;
