@@ -8,13 +8,24 @@
 #include "archive/archive_stream.h"
 #include "archive/zlib_pack.h"
 
-std::unique_ptr<SkinArchive> SkinArchive::open(const char* folder, const char* fileName, uint32_t base) {
+namespace {
+
+std::unique_ptr<SkinArchive> refuse(const char** reason, const char* why) {
+  if (reason) *reason = why;
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<SkinArchive> SkinArchive::open(const char* folder, const char* fileName, uint32_t base,
+                                               const char** reason) {
+  if (reason) *reason = "";
   ArchiveFile* file = ArchiveFile::acquire(folder, fileName);
-  if (!file) return nullptr;
+  if (!file) return refuse(reason, "the file cannot be opened");
   std::unique_ptr<SkinArchive> archive(new SkinArchive());
   archive->m_file = file;
   uint8_t header[kSkinHeaderSize];
-  if (!file->readAt(base, header, kSkinHeaderSize)) return nullptr;
+  if (!file->readAt(base, header, kSkinHeaderSize)) return refuse(reason, "no skin header");
   archive->m_marker = loadU32(header + 16);
   copyNameField(archive->m_name, header + 20);
   archive->m_dataOffset = uint64_t{loadU32(header + 36)} + base;
@@ -24,18 +35,20 @@ std::unique_ptr<SkinArchive> SkinArchive::open(const char* folder, const char* f
   uint32_t packed = loadU32(header + 52);
   uint64_t size = uint64_t{archive->m_entryCount} * kSkinEntrySize;
   // The directory is checked against the bytes that are there before room is made for it.
-  if (size == 0 || archive->m_entryCount > kMaxEntryCount ||
-      archive->m_directoryOffset + packed > file->size() || size > uint64_t{packed} * kMaxUnpackRatio) {
-    return nullptr;
-  }
+  if (size == 0) return refuse(reason, "no directory entries");
+  if (archive->m_entryCount > kMaxEntryCount) return refuse(reason, "too many directory entries");
+  if (archive->m_directoryOffset + packed > file->size())
+    return refuse(reason, "directory past the end of the file");
+  if (size > uint64_t{packed} * kMaxUnpackRatio)
+    return refuse(reason, "directory larger than its packing can hold");
   std::unique_ptr<uint8_t[]> packedDirectory(new (std::nothrow) uint8_t[packed == 0 ? 1 : packed]);
   archive->m_directory.reset(new (std::nothrow) uint8_t[size]());
-  if (!packedDirectory || !archive->m_directory) return nullptr;
-  if (!file->readAt(archive->m_directoryOffset, packedDirectory.get(), packed)) return nullptr;
+  if (!packedDirectory || !archive->m_directory) return refuse(reason, "no memory for the directory");
+  if (!file->readAt(archive->m_directoryOffset, packedDirectory.get(), packed))
+    return refuse(reason, "directory unreadable");
   uint32_t produced = static_cast<uint32_t>(size);
-  if (!zunpack(packedDirectory.get(), packed, archive->m_directory.get(), &produced) || produced != size) {
-    return nullptr;
-  }
+  if (!zunpack(packedDirectory.get(), packed, archive->m_directory.get(), &produced) || produced != size)
+    return refuse(reason, "directory does not unpack to its size");
   archive->m_loaded.resize(archive->m_entryCount);
   return archive;
 }

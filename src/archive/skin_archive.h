@@ -23,8 +23,10 @@ struct SkinEntryInfo {
 // from a file shared with every other skin archive opened from the same place.
 class SkinArchive {
  public:
-  // Null when the file cannot be opened or its header or directory cannot be read.
-  static std::unique_ptr<SkinArchive> open(const char* folder, const char* fileName, uint32_t base);
+  // Null when the file cannot be opened or its header or directory cannot be read; the reason,
+  // when asked for, then says which.
+  static std::unique_ptr<SkinArchive> open(const char* folder, const char* fileName, uint32_t base,
+                                           const char** reason = nullptr);
   ~SkinArchive();
   SkinArchive(const SkinArchive&) = delete;
   SkinArchive& operator=(const SkinArchive&) = delete;

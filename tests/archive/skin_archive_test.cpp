@@ -87,17 +87,25 @@ TEST(SkinArchive, DamagedArchivesDoNotOpen) {
     storeU32(b.data() + at, value);
     return b;
   };
-  std::vector<std::vector<uint8_t>> cases = {
-      std::vector<uint8_t>(skin.bytes.begin(), skin.bytes.begin() + 55),
-      patched(48, 0x20000000),  // entry count far beyond the directory
-      patched(48, 3),           // directory unpacks to fewer bytes than promised
-      patched(52, 0x7FFFFFFF),  // packed directory beyond the end
-      patched(40, 4),           // directory offset pointing at the data
+  struct Case {
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {std::vector<uint8_t>(skin.bytes.begin(), skin.bytes.begin() + 55), "no skin header"},
+      {patched(48, 0), "no directory entries"},
+      {patched(48, 0x20000000), "too many directory entries"},
+      {patched(48, 3), "directory does not unpack to its size"},
+      {patched(52, 0x7FFFFFFF), "directory past the end of the file"},
+      {patched(52, 0), "directory larger than its packing can hold"},
+      {patched(40, 4), "directory does not unpack to its size"},  // pointing at the data
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     std::string name = "bad" + std::to_string(i);
-    fixture::writeFile(dir.file(name), cases[i]);
-    EXPECT_EQ(SkinArchive::open(dir.path().c_str(), name.c_str(), 0), nullptr) << i;
+    fixture::writeFile(dir.file(name), cases[i].bytes);
+    const char* reason = nullptr;
+    EXPECT_EQ(SkinArchive::open(dir.path().c_str(), name.c_str(), 0, &reason), nullptr) << i;
+    EXPECT_STREQ(reason, cases[i].reason) << i;
   }
   EXPECT_EQ(SkinArchive::open(dir.path().c_str(), "absent", 0), nullptr);
   // A FIFO or a folder at the skin's name is refused at open, without waiting for a writer.
