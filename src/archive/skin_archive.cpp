@@ -26,13 +26,14 @@ std::unique_ptr<SkinArchive> SkinArchive::open(const char* folder, const char* f
   archive->m_file = file;
   uint8_t header[kSkinHeaderSize];
   if (!file->readAt(base, header, kSkinHeaderSize)) return refuse(reason, "no skin header");
-  archive->m_marker = loadU32(header + 16);
-  copyNameField(archive->m_name, header + 20);
-  archive->m_dataOffset = uint64_t{loadU32(header + 36)} + base;
-  archive->m_directoryOffset = uint64_t{loadU32(header + 40)} + base;
-  archive->m_reserved = loadU32(header + 44);
-  archive->m_entryCount = loadU32(header + 48);
-  uint32_t packed = loadU32(header + 52);
+  const SkinHeader fields = readSkinHeader(header);
+  archive->m_marker = fields.marker;
+  std::memcpy(archive->m_name, fields.name, sizeof archive->m_name);
+  archive->m_dataOffset = uint64_t{fields.dataOffset} + base;
+  archive->m_directoryOffset = uint64_t{fields.directoryOffset} + base;
+  archive->m_reserved = fields.reserved;
+  archive->m_entryCount = fields.entryCount;
+  const uint32_t packed = fields.directoryPackedSize;
   uint64_t size = uint64_t{archive->m_entryCount} * kSkinEntrySize;
   // The directory is checked against the bytes that are there before room is made for it.
   if (size == 0) return refuse(reason, "no directory entries");
@@ -61,13 +62,7 @@ SkinArchive::~SkinArchive() {
 
 bool SkinArchive::entryAt(uint32_t index, SkinEntryInfo* info) const {
   if (!m_directory || index >= m_entryCount) return false;
-  const uint8_t* entry = m_directory.get() + static_cast<size_t>(index) * kSkinEntrySize;
-  info->tag = loadU32(entry);
-  info->blockOffset = loadU32(entry + 4);
-  info->unpackedSize = loadU32(entry + 8);
-  info->packedSize = loadU32(entry + 12);
-  info->index = loadU32(entry + 24);
-  copyNameField(info->name, entry + 28);
+  *info = readSkinEntry(m_directory.get() + static_cast<size_t>(index) * kSkinEntrySize);
   return true;
 }
 
@@ -75,8 +70,8 @@ int64_t SkinArchive::findEntry(const char* name) const {
   if (!name) return -1;
   for (uint32_t i = 0; i < m_entryCount; ++i) {
     const uint8_t* entry = m_directory.get() + static_cast<size_t>(i) * kSkinEntrySize;
-    if (!nameFieldEquals(entry + 28, name)) continue;
-    uint32_t index = loadU32(entry + 24);
+    if (!nameFieldEquals(entry + kSkinEntryNameAt, name)) continue;
+    const uint32_t index = readSkinEntry(entry).index;
     return index < m_entryCount ? int64_t{index} : -1;
   }
   return -1;
@@ -92,9 +87,9 @@ const uint8_t* SkinArchive::entryByName(const char* name, uint32_t* size) {
     if (size) *size = loaded.size;
     return loaded.data.get();
   }
-  const uint8_t* entry = m_directory.get() + static_cast<size_t>(index) * kSkinEntrySize;
-  uint32_t unpacked = loadU32(entry + 8);
-  std::unique_ptr<uint8_t[]> data = readBlock(loadU32(entry + 4), unpacked, loadU32(entry + 12));
+  const SkinEntryInfo entry = readSkinEntry(m_directory.get() + static_cast<size_t>(index) * kSkinEntrySize);
+  const uint32_t unpacked = entry.unpackedSize;
+  std::unique_ptr<uint8_t[]> data = readBlock(entry.blockOffset, unpacked, entry.packedSize);
   if (!data) return nullptr;
   loaded.data = std::move(data);
   loaded.size = unpacked;

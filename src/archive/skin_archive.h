@@ -4,20 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "archive/archive_records.h"
+
 class ArchiveFile;
-
-constexpr uint32_t kSkinHeaderSize = 56;
-constexpr uint32_t kSkinEntrySize = 44;
-
-// One directory entry of a format B archive, as read.
-struct SkinEntryInfo {
-  uint32_t tag = 0;
-  uint32_t blockOffset = 0;  // from the data area
-  uint32_t unpackedSize = 0;
-  uint32_t packedSize = 0;
-  uint32_t index = 0;
-  char name[16] = {};
-};
 
 // A format B archive (the button skin): a zlib-packed directory and zlib or stored blocks, read
 // from a file shared with every other skin archive opened from the same place.
