@@ -21,7 +21,7 @@ struct ArchiveHeader {
   uint32_t dataOffset = 0;  // from the header's start
 };
 
-// One directory entry of a format A archive.
+// One directory entry of a format A archive: a named block of the data area.
 struct ArchiveEntryInfo {
   uint32_t blockOffset = 0;  // from the data area
   uint32_t tag = 0;
@@ -51,14 +51,10 @@ struct SkinHeader {
   uint32_t directoryPackedSize = 0;
 };
 
-// One directory entry of a format B archive.
-struct SkinEntryInfo {
-  uint32_t tag = 0;
-  uint32_t blockOffset = 0;  // from the data area
-  uint32_t unpackedSize = 0;
-  uint32_t packedSize = 0;
+// One directory entry of a format B archive: a named block like format A's, and the index of
+// the entry whose data it names.
+struct SkinEntryInfo : ArchiveEntryInfo {
   uint32_t index = 0;
-  char name[16] = {};
 };
 
 SkinHeader readSkinHeader(const uint8_t* p);
