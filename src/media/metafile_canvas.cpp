@@ -368,23 +368,10 @@ QPen MetafileCanvas::makePen() const {
   } else {
     pen.setWidthF(p.width);
   }
-  switch (kind) {
-    case 1:
-      pen.setStyle(Qt::DashLine);
-      break;
-    case 2:
-      pen.setStyle(Qt::DotLine);
-      break;
-    case 3:
-      pen.setStyle(Qt::DashDotLine);
-      break;
-    case 4:
-      pen.setStyle(Qt::DashDotDotLine);
-      break;
-    default:
-      pen.setStyle(Qt::SolidLine);
-      break;
-  }
+  // Dashes, dots, dash-dots and dash-dot-dots; every other kind draws solid.
+  static constexpr Qt::PenStyle kBrokenStyles[] = {Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                                   Qt::DashDotDotLine};
+  pen.setStyle(kind >= 1 && kind <= 4 ? kBrokenStyles[kind - 1] : Qt::SolidLine);
   if (p.width <= 1) return pen;  // one-pixel lines have no ends or joins to shape
   const uint32_t cap = p.style & 0xF00;
   pen.setCapStyle(cap == 0x100 ? Qt::SquareCap : cap == 0x200 ? Qt::FlatCap : Qt::RoundCap);
