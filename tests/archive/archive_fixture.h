@@ -12,6 +12,7 @@
 #include "archive/archive_fields.h"
 #include "archive/archive_records.h"
 #include "archive_writer.h"
+#include "core/byte_writer.h"
 
 // Small hand-made records for the reader and sprite tests.
 namespace fixture {
@@ -32,10 +33,9 @@ inline std::vector<uint8_t> imageRecord(const Image& image) {
   std::vector<uint16_t> palette(256, 0);
   for (auto [index, value] : image.palette)
     palette[index] = value;
-  for (uint16_t v : palette) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-  }
+  ByteWriter paletteOut(out);
+  for (uint16_t v : palette)
+    paletteOut.u16(v);
   out.insert(out.end(), image.pixels.begin(), image.pixels.end());
   return out;
 }

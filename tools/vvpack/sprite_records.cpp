@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "archive/archive_fields.h"
+#include "core/byte_writer.h"
 
 namespace {
 
@@ -193,10 +194,9 @@ std::vector<uint8_t> imageRecord(uint32_t tag, const RgbaImage& image, const Pla
   appendI32(out, placement.dy);
   appendI32(out, image.width);
   appendI32(out, image.height);
-  for (Pixel16 v : palette16) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-  }
+  ByteWriter paletteOut(out);
+  for (Pixel16 v : palette16)
+    paletteOut.u16(v);
   for (size_t i = 0; i < count; ++i)
     out.push_back(asShown[i] == UINT32_MAX ? 0 : nearest.index(asShown[i]));
   return out;
