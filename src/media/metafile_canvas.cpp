@@ -71,6 +71,10 @@ constexpr uint32_t kRopBlack = 1;
 constexpr uint32_t kRopNop = 11;
 constexpr uint32_t kRopCopyPen = 13;
 constexpr uint32_t kRopWhite = 16;
+// The raster operations of a blit without a bitmap that paint anything.
+constexpr uint32_t kBlitBlackness = 0x00000042;
+constexpr uint32_t kBlitWhiteness = 0x00FF0062;
+constexpr uint32_t kBlitPatternCopy = 0x00F00021;
 constexpr uint32_t kFontNoAntialias = 3;
 
 bool withinReach(const QRectF& r) {
@@ -876,17 +880,11 @@ void MetafileCanvas::patBlt(const QRectF& dest, uint32_t rop) {
   if (!spendArea(kShapeCost + coveredArea(toImage.mapRect(dest.normalized())))) return;
   m_painter.setRenderHint(QPainter::Antialiasing, false);
   m_painter.setTransform(toImage);
-  switch (rop) {
-    case 0x00000042:
-      m_painter.fillRect(dest, Qt::black);
-      break;  // blackness
-    case 0x00FF0062:
-      m_painter.fillRect(dest, Qt::white);
-      break;  // whiteness
-    case 0x00F00021:
-      m_painter.fillRect(dest, makeBrush());
-      break;  // pattern copy
-    default:
-      break;
+  if (rop == kBlitBlackness) {
+    m_painter.fillRect(dest, Qt::black);
+  } else if (rop == kBlitWhiteness) {
+    m_painter.fillRect(dest, Qt::white);
+  } else if (rop == kBlitPatternCopy) {
+    m_painter.fillRect(dest, makeBrush());
   }
 }
