@@ -4,121 +4,103 @@
 
 #include "archive/archive_fields.h"
 #include "core/byte_reader.h"
-#include "core/byte_writer.h"
 
 namespace {
 
-// The tag and length word before format A's header fields and before each entry's.
-constexpr char kHeaderTag[] = "0cra";
-constexpr char kEntryTag[] = "0lgO";
-constexpr uint32_t kRecordLength = 32;
-// What the writer puts where format B's header keeps its marker.
-constexpr size_t kSkinMarkerAt = 16;
+// A record's layout: where each of its 32-bit fields lies, where its name lies, and what stands
+// before the fields of a format A record (its tag and length word). Reading and writing go by
+// the same layout, so each record's bytes are described once.
+template <class Record>
+struct Field {
+  uint32_t Record::*member;
+  size_t at;
+};
 
-void readName(ByteReader& in, char* name) {
-  copyNameField(name, in.view(16).data());
+template <class Record, size_t n>
+struct Layout {
+  size_t size;
+  Field<Record> fields[n];
+  size_t nameAt;
+  const char* prefix = nullptr;  // four characters, followed by the length word 32
+};
+
+template <class Record, size_t n>
+Record readRecord(const uint8_t* p, const Layout<Record, n>& layout) {
+  Record record;
+  for (const Field<Record>& f : layout.fields)
+    record.*f.member = loadU32(p + f.at);
+  copyNameField(record.name, p + layout.nameAt);
+  return record;
 }
 
-void writeName(ByteWriter& out, const char* name) {
-  const size_t length = strnlen(name, 15);
-  out.bytes(name, length);
-  out.zeros(16 - length);
+template <class Record, size_t n>
+void writeRecord(uint8_t* p, const Record& record, const Layout<Record, n>& layout) {
+  std::memset(p, 0, layout.size);
+  if (layout.prefix) {
+    std::memcpy(p, layout.prefix, 4);
+    storeU32(p + 4, 32);
+  }
+  for (const Field<Record>& f : layout.fields)
+    storeU32(p + f.at, record.*f.member);
+  std::memcpy(p + layout.nameAt, record.name, strnlen(record.name, 15));
 }
+
+constexpr Layout<ArchiveHeader, 4> kArchiveHeader{kArchiveHeaderSize,
+                                                  {{&ArchiveHeader::directoryOffset, 24},
+                                                   {&ArchiveHeader::entryCount, 28},
+                                                   {&ArchiveHeader::directoryPackedSize, 32},
+                                                   {&ArchiveHeader::dataOffset, 36}},
+                                                  8,
+                                                  "0cra"};
+
+constexpr Layout<ArchiveEntryInfo, 4> kArchiveEntry{kDirectoryEntrySize,
+                                                    {{&ArchiveEntryInfo::blockOffset, 8},
+                                                     {&ArchiveEntryInfo::tag, 12},
+                                                     {&ArchiveEntryInfo::unpackedSize, 16},
+                                                     {&ArchiveEntryInfo::packedSize, 36}},
+                                                    kDirectoryEntryNameAt,
+                                                    "0lgO"};
+
+constexpr Layout<SkinHeader, 6> kSkinHeader{kSkinHeaderSize,
+                                            {{&SkinHeader::marker, 16},
+                                             {&SkinHeader::dataOffset, 36},
+                                             {&SkinHeader::directoryOffset, 40},
+                                             {&SkinHeader::reserved, 44},
+                                             {&SkinHeader::entryCount, 48},
+                                             {&SkinHeader::directoryPackedSize, 52}},
+                                            20};
+
+constexpr Layout<SkinEntryInfo, 5> kSkinEntry{kSkinEntrySize,
+                                              {{&SkinEntryInfo::tag, 0},
+                                               {&SkinEntryInfo::blockOffset, 4},
+                                               {&SkinEntryInfo::unpackedSize, 8},
+                                               {&SkinEntryInfo::packedSize, 12},
+                                               {&SkinEntryInfo::index, kSkinEntryIndexAt}},
+                                              kSkinEntryNameAt};
 
 }  // namespace
 
 ArchiveHeader readArchiveHeader(const uint8_t* p) {
-  ArchiveHeader header;
-  ByteReader in(p, kArchiveHeaderSize);
-  in.skip(8);
-  readName(in, header.name);
-  header.directoryOffset = in.u32();
-  header.entryCount = in.u32();
-  header.directoryPackedSize = in.u32();
-  header.dataOffset = in.u32();
-  return header;
+  return readRecord(p, kArchiveHeader);
 }
-
 void writeArchiveHeader(uint8_t* p, const ArchiveHeader& header) {
-  ByteWriter out(p, kArchiveHeaderSize);
-  out.bytes(kHeaderTag, 4);
-  out.u32(kRecordLength);
-  writeName(out, header.name);
-  out.u32(header.directoryOffset);
-  out.u32(header.entryCount);
-  out.u32(header.directoryPackedSize);
-  out.u32(header.dataOffset);
+  writeRecord(p, header, kArchiveHeader);
 }
-
 ArchiveEntryInfo readArchiveEntry(const uint8_t* p) {
-  ArchiveEntryInfo entry;
-  ByteReader in(p, kDirectoryEntrySize);
-  in.skip(8);
-  entry.blockOffset = in.u32();
-  entry.tag = in.u32();
-  entry.unpackedSize = in.u32();
-  readName(in, entry.name);
-  entry.packedSize = in.u32();
-  return entry;
+  return readRecord(p, kArchiveEntry);
 }
-
 void writeArchiveEntry(uint8_t* p, const ArchiveEntryInfo& entry) {
-  ByteWriter out(p, kDirectoryEntrySize);
-  out.bytes(kEntryTag, 4);
-  out.u32(kRecordLength);
-  out.u32(entry.blockOffset);
-  out.u32(entry.tag);
-  out.u32(entry.unpackedSize);
-  writeName(out, entry.name);
-  out.u32(entry.packedSize);
+  writeRecord(p, entry, kArchiveEntry);
 }
-
 SkinHeader readSkinHeader(const uint8_t* p) {
-  SkinHeader header;
-  ByteReader in(p, kSkinHeaderSize);
-  in.skip(kSkinMarkerAt);
-  header.marker = in.u32();
-  readName(in, header.name);
-  header.dataOffset = in.u32();
-  header.directoryOffset = in.u32();
-  header.reserved = in.u32();
-  header.entryCount = in.u32();
-  header.directoryPackedSize = in.u32();
-  return header;
+  return readRecord(p, kSkinHeader);
 }
-
 void writeSkinHeader(uint8_t* p, const SkinHeader& header) {
-  ByteWriter out(p, kSkinHeaderSize);
-  out.zeros(kSkinMarkerAt);
-  out.u32(header.marker);
-  writeName(out, header.name);
-  out.u32(header.dataOffset);
-  out.u32(header.directoryOffset);
-  out.u32(header.reserved);
-  out.u32(header.entryCount);
-  out.u32(header.directoryPackedSize);
+  writeRecord(p, header, kSkinHeader);
 }
-
 SkinEntryInfo readSkinEntry(const uint8_t* p) {
-  SkinEntryInfo entry;
-  ByteReader in(p, kSkinEntrySize);
-  entry.tag = in.u32();
-  entry.blockOffset = in.u32();
-  entry.unpackedSize = in.u32();
-  entry.packedSize = in.u32();
-  in.skip(kSkinEntryIndexAt - 16);
-  entry.index = in.u32();
-  readName(in, entry.name);
-  return entry;
+  return readRecord(p, kSkinEntry);
 }
-
 void writeSkinEntry(uint8_t* p, const SkinEntryInfo& entry) {
-  ByteWriter out(p, kSkinEntrySize);
-  out.u32(entry.tag);
-  out.u32(entry.blockOffset);
-  out.u32(entry.unpackedSize);
-  out.u32(entry.packedSize);
-  out.zeros(kSkinEntryIndexAt - 16);
-  out.u32(entry.index);
-  writeName(out, entry.name);
+  writeRecord(p, entry, kSkinEntry);
 }
