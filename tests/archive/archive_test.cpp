@@ -1,4 +1,6 @@
 #include "archive/archive.h"
+#include "archive/archive_stream.h"
+#include "archive/unpack_block.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +211,29 @@ TEST(Archive, ReadingPastTheEndOfMemoryFailsTheStream) {
   Archive archive(bytes.data(), static_cast<uint32_t>(bytes.size()));
   EXPECT_EQ(archive.entryData("head", nullptr), nullptr);
   EXPECT_EQ(archive.entryData("tail", nullptr), nullptr);  // the stream stays failed
+}
+
+// A block read says what went wrong: a damaged packed block still gives its size in bytes (what
+// its decoding reached) but says why it is not whole; a block that cannot be read gives nothing.
+TEST(ArchiveStream, BlockReadsSayWhatWentWrong) {
+  // An LZSS block that promises eight bytes and holds the flags of one literal and no more.
+  const std::vector<uint8_t> cut = {kMethodLzss, 8, 0, 0, 0, 0xFF, 'a'};
+  struct Case {
+    uint64_t offset;
+    uint32_t unpacked;
+    uint32_t packed;
+    uint32_t returned;
+    const char* reason;
+  };
+  for (const Case& c : {Case{0, 7, 7, 7, ""}, Case{0, 8, 7, 8, "block ends before its data"},
+                        Case{4, 8, 7, 0, "block past the end or unpacking too far"},
+                        Case{0, 9, 9, 7, "block cut short by the end of the data"}}) {
+    ArchiveStream stream;
+    stream.openMemory(cut.data(), static_cast<uint32_t>(cut.size()));
+    std::vector<uint8_t> out(c.unpacked);
+    EXPECT_EQ(stream.readBlock(c.offset, out.data(), c.unpacked, c.packed), c.returned) << c.reason;
+    EXPECT_STREQ(stream.blockReason(), c.reason);
+  }
 }
 
 class RecordingSounds : public SpriteSounds {
