@@ -14,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t count = script.u8();
     if (script.failed()) break;
     const size_t before = in.position();
+    // The step's high bit chooses the byte order of the reads from it on.
+    in.setOrder(op & 0x80 ? ByteOrder::kBig : ByteOrder::kLittle);
     switch (op % 8) {
       case 0:
         in.u8();

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "archive/little_endian.h"
+#include "archive/archive_fields.h"
 #include "archive/sprite_image.h"
 #include "archive/sprite_sounds.h"
 #include "core/byte_reader.h"
@@ -39,13 +39,12 @@ Archive::~Archive() {
 const char* Archive::readDirectory(uint64_t base) {
   uint8_t header[kArchiveHeaderSize];
   if (m_stream->readAt(base, header, kArchiveHeaderSize) != kArchiveHeaderSize) return "no archive header";
-  ByteReader in(header, kArchiveHeaderSize);
-  in.seek(8);
-  copyNameField(m_name, in.view(16).data());
-  m_directoryOffset = in.u32() + base;
-  m_entryCount = in.u32();
-  m_directoryPackedSize = in.u32();
-  m_dataOffset = in.u32() + base;
+  const ArchiveHeader fields = readArchiveHeader(header);
+  std::memcpy(m_name, fields.name, sizeof m_name);
+  m_directoryOffset = fields.directoryOffset + base;
+  m_entryCount = fields.entryCount;
+  m_directoryPackedSize = fields.directoryPackedSize;
+  m_dataOffset = fields.dataOffset + base;
   if (m_entryCount == 0) return "no directory entries";
   if (m_entryCount > kMaxEntryCount) return "too many directory entries";
   const uint64_t size = static_cast<uint64_t>(m_entryCount) * kDirectoryEntrySize;
@@ -65,7 +64,7 @@ const uint8_t* Archive::findEntry(const char* name) {
   if (!m_directory || !name) return nullptr;
   for (uint32_t i = 0; i < m_entryCount; ++i) {
     const uint8_t* entry = m_directory.get() + static_cast<size_t>(i) * kDirectoryEntrySize;
-    if (nameFieldEquals(entry + 20, name)) {
+    if (nameFieldEquals(entry + kDirectoryEntryNameAt, name)) {
       m_currentEntry = entry;
       return entry;
     }
@@ -75,12 +74,7 @@ const uint8_t* Archive::findEntry(const char* name) {
 
 bool Archive::entryAt(uint32_t index, ArchiveEntryInfo* info) const {
   if (!m_directory || index >= m_entryCount) return false;
-  const uint8_t* entry = m_directory.get() + static_cast<size_t>(index) * kDirectoryEntrySize;
-  info->blockOffset = readU32(entry + 8);
-  info->tag = readU32(entry + 12);
-  info->unpackedSize = readU32(entry + 16);
-  copyNameField(info->name, entry + 20);
-  info->packedSize = readU32(entry + 36);
+  *info = readArchiveEntry(m_directory.get() + static_cast<size_t>(index) * kDirectoryEntrySize);
   return true;
 }
 
@@ -90,12 +84,12 @@ bool Archive::hasEntry(const char* name) {
 
 uint32_t Archive::entryTag(const char* name) {
   const uint8_t* entry = findEntry(name);
-  return entry ? readU32(entry + 12) : 0;
+  return entry ? readArchiveEntry(entry).tag : 0;
 }
 
 uint32_t Archive::entrySize(const char* name) {
   const uint8_t* entry = findEntry(name);
-  return entry ? readU32(entry + 16) : 0;
+  return entry ? readArchiveEntry(entry).unpackedSize : 0;
 }
 
 Archive::LoadedEntry* Archive::findLoaded(const char* name) {
@@ -114,19 +108,16 @@ uint8_t* Archive::entryData(const char* name, uint32_t* tagOut) {
   }
   const uint8_t* entry = findEntry(name);
   if (!entry) return nullptr;
-  uint32_t offset = readU32(entry + 8);
-  uint32_t tag = readU32(entry + 12);
-  uint32_t unpacked = readU32(entry + 16);
-  uint32_t packed = readU32(entry + 36);
+  const ArchiveEntryInfo info = readArchiveEntry(entry);
+  const uint32_t offset = info.blockOffset, tag = info.tag, unpacked = info.unpackedSize,
+                 packed = info.packedSize;
   if (!blockFits(offset, unpacked, packed)) return nullptr;
   // At least one byte, so that an empty entry still has data to point at.
   std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[unpacked == 0 ? 1 : unpacked]());
   if (!data) return nullptr;
   if (readBlock(offset, data.get(), unpacked, packed) != unpacked) return nullptr;
   if (tagOut) *tagOut = tag;
-  char entryName[16];
-  copyNameField(entryName, entry + 20);
-  m_loaded.push_front(LoadedEntry{tag, unpacked, entryName, std::move(data), 1});
+  m_loaded.push_front(LoadedEntry{tag, unpacked, info.name, std::move(data), 1});
   return m_loaded.front().data.get();
 }
 

@@ -5,22 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "archive/archive_records.h"
 #include "archive/archive_stream.h"
 #include "core/sound_archive.h"
 
 class SpriteImage;
-
-constexpr uint32_t kArchiveHeaderSize = 40;
-constexpr uint32_t kDirectoryEntrySize = 40;
-
-// One directory entry of a format A archive, as read.
-struct ArchiveEntryInfo {
-  uint32_t blockOffset = 0;  // from the data area
-  uint32_t tag = 0;
-  uint32_t unpackedSize = 0;
-  uint32_t packedSize = 0;
-  char name[16] = {};
-};
 
 // A format A archive: a header, a directory of named entries and a data area of blocks, read
 // from a file or from memory. It hands out entry data shared by name and counted, and keeps

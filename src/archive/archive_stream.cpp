@@ -76,18 +76,29 @@ bool ArchiveStream::blockFits(uint64_t offset, uint32_t unpackedSize, uint32_t p
 }
 
 uint32_t ArchiveStream::readBlock(uint64_t offset, void* dest, uint32_t unpackedSize, uint32_t packedSize) {
-  if (m_failed) return 0;
-  if (packedSize == unpackedSize) return readAt(offset, dest, unpackedSize);
-  if (!blockFits(offset, unpackedSize, packedSize)) return 0;
+  m_blockReason = "";
+  if (m_failed) return refuseBlock("the stream has failed");
+  if (packedSize == unpackedSize) {
+    const uint32_t copied = readAt(offset, dest, unpackedSize);
+    if (copied != unpackedSize) m_blockReason = "block cut short by the end of the data";
+    return copied;
+  }
+  if (!blockFits(offset, unpackedSize, packedSize))
+    return refuseBlock("block past the end or unpacking too far");
   auto* out = static_cast<uint8_t*>(dest);
   if (m_isResource) {
     // The block is in memory already: unpacked in place, without the temporary copy.
-    unpackBlock(out, m_memory + offset, packedSize, unpackedSize);
+    m_blockReason = unpackBlock(out, m_memory + offset, packedSize, unpackedSize);
     return unpackedSize;
   }
   std::unique_ptr<uint8_t[]> packed(new (std::nothrow) uint8_t[packedSize]);
-  if (!packed) return 0;
-  if (readAt(offset, packed.get(), packedSize) != packedSize) return 0;
-  unpackBlock(out, packed.get(), packedSize, unpackedSize);
+  if (!packed) return refuseBlock("no memory for the packed block");
+  if (readAt(offset, packed.get(), packedSize) != packedSize) return refuseBlock("packed block unreadable");
+  m_blockReason = unpackBlock(out, packed.get(), packedSize, unpackedSize);
   return unpackedSize;
+}
+
+uint32_t ArchiveStream::refuseBlock(const char* reason) {
+  m_blockReason = reason;
+  return 0;
 }

@@ -32,7 +32,11 @@ class ArchiveStream {
   uint32_t readAt(uint64_t offset, void* dest, uint32_t count);
   // Reads a block of packedSize bytes at offset and unpacks it into dest (unpackedSize bytes)
   // unless the two sizes are equal; returns unpackedSize on success, else what was read or 0.
+  // A damaged packed block still gives unpackedSize bytes, what its decoding reached.
   uint32_t readBlock(uint64_t offset, void* dest, uint32_t unpackedSize, uint32_t packedSize);
+  // Why the last readBlock did not read its block whole, or unpacked a damaged one; empty
+  // after one that read it whole.
+  const char* blockReason() const { return m_blockReason; }
   // Whether a block of these sizes at offset lies within the data and unpacks to no more than
   // its packed bytes can describe and kMaxUnpackedBlock; asked before the caller allocates room for it. A
   // block that runs past the end fails the stream, as reading it would.
@@ -43,6 +47,7 @@ class ArchiveStream {
 
  private:
   void fail();
+  uint32_t refuseBlock(const char* reason);
 
   int m_handle = -1;
   uint32_t m_failed = 0;
@@ -50,4 +55,5 @@ class ArchiveStream {
   const uint8_t* m_memory = nullptr;
   uint32_t m_memorySize = 0;
   uint64_t m_fileSize = 0;
+  const char* m_blockReason = "";
 };

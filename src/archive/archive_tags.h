@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "archive/little_endian.h"
+#include "archive/archive_fields.h"
 
 // The tags of archive entries, as the 32-bit values their stored bytes make.
 constexpr uint32_t kTagImage = storedTag("gla0");           // image drawn with transparency

@@ -89,7 +89,7 @@ void MaskedView::load() {
   uint32_t rowBytes = 0;
   if (fits) {
     g = readGeometry(record + kViewGeometryOffset);
-    rowBytes = readU32(record + kViewRowBytesOffset);
+    rowBytes = loadU32(record + kViewRowBytesOffset);
     fits = g.width >= 0 && g.height >= 0 && uint64_t{rowBytes} * 8 >= static_cast<uint64_t>(g.width) &&
            uint64_t{rowBytes} * static_cast<uint64_t>(g.height) <= size - kViewMaskOffset;
   }

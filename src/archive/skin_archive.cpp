@@ -3,39 +3,53 @@
 #include <cstring>
 #include <new>
 
+#include "archive/archive_fields.h"
 #include "archive/archive_file.h"
 #include "archive/archive_stream.h"
-#include "archive/little_endian.h"
 #include "archive/zlib_pack.h"
 
-std::unique_ptr<SkinArchive> SkinArchive::open(const char* folder, const char* fileName, uint32_t base) {
+namespace {
+
+std::unique_ptr<SkinArchive> refuse(const char** reason, const char* why) {
+  if (reason) *reason = why;
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<SkinArchive> SkinArchive::open(const char* folder, const char* fileName, uint32_t base,
+                                               const char** reason) {
+  if (reason) *reason = "";
   ArchiveFile* file = ArchiveFile::acquire(folder, fileName);
-  if (!file) return nullptr;
+  if (!file) return refuse(reason, "the file cannot be opened");
   std::unique_ptr<SkinArchive> archive(new SkinArchive());
   archive->m_file = file;
   uint8_t header[kSkinHeaderSize];
-  if (!file->readAt(base, header, kSkinHeaderSize)) return nullptr;
-  archive->m_marker = readU32(header + 16);
-  copyNameField(archive->m_name, header + 20);
-  archive->m_dataOffset = uint64_t{readU32(header + 36)} + base;
-  archive->m_directoryOffset = uint64_t{readU32(header + 40)} + base;
-  archive->m_reserved = readU32(header + 44);
-  archive->m_entryCount = readU32(header + 48);
-  uint32_t packed = readU32(header + 52);
+  if (!file->readAt(base, header, kSkinHeaderSize)) return refuse(reason, "no skin header");
+  const SkinHeader fields = readSkinHeader(header);
+  archive->m_marker = fields.marker;
+  std::memcpy(archive->m_name, fields.name, sizeof archive->m_name);
+  archive->m_dataOffset = uint64_t{fields.dataOffset} + base;
+  archive->m_directoryOffset = uint64_t{fields.directoryOffset} + base;
+  archive->m_reserved = fields.reserved;
+  archive->m_entryCount = fields.entryCount;
+  const uint32_t packed = fields.directoryPackedSize;
   uint64_t size = uint64_t{archive->m_entryCount} * kSkinEntrySize;
   // The directory is checked against the bytes that are there before room is made for it.
-  if (size == 0 || archive->m_entryCount > kMaxEntryCount ||
-      archive->m_directoryOffset + packed > file->size() || size > uint64_t{packed} * kMaxUnpackRatio) {
-    return nullptr;
-  }
+  if (size == 0) return refuse(reason, "no directory entries");
+  if (archive->m_entryCount > kMaxEntryCount) return refuse(reason, "too many directory entries");
+  if (archive->m_directoryOffset + packed > file->size())
+    return refuse(reason, "directory past the end of the file");
+  if (size > uint64_t{packed} * kMaxUnpackRatio)
+    return refuse(reason, "directory larger than its packing can hold");
   std::unique_ptr<uint8_t[]> packedDirectory(new (std::nothrow) uint8_t[packed == 0 ? 1 : packed]);
   archive->m_directory.reset(new (std::nothrow) uint8_t[size]());
-  if (!packedDirectory || !archive->m_directory) return nullptr;
-  if (!file->readAt(archive->m_directoryOffset, packedDirectory.get(), packed)) return nullptr;
+  if (!packedDirectory || !archive->m_directory) return refuse(reason, "no memory for the directory");
+  if (!file->readAt(archive->m_directoryOffset, packedDirectory.get(), packed))
+    return refuse(reason, "directory unreadable");
   uint32_t produced = static_cast<uint32_t>(size);
-  if (!zunpack(packedDirectory.get(), packed, archive->m_directory.get(), &produced) || produced != size) {
-    return nullptr;
-  }
+  if (!zunpack(packedDirectory.get(), packed, archive->m_directory.get(), &produced) || produced != size)
+    return refuse(reason, "directory does not unpack to its size");
   archive->m_loaded.resize(archive->m_entryCount);
   return archive;
 }
@@ -48,13 +62,7 @@ SkinArchive::~SkinArchive() {
 
 bool SkinArchive::entryAt(uint32_t index, SkinEntryInfo* info) const {
   if (!m_directory || index >= m_entryCount) return false;
-  const uint8_t* entry = m_directory.get() + static_cast<size_t>(index) * kSkinEntrySize;
-  info->tag = readU32(entry);
-  info->blockOffset = readU32(entry + 4);
-  info->unpackedSize = readU32(entry + 8);
-  info->packedSize = readU32(entry + 12);
-  info->index = readU32(entry + 24);
-  copyNameField(info->name, entry + 28);
+  *info = readSkinEntry(m_directory.get() + static_cast<size_t>(index) * kSkinEntrySize);
   return true;
 }
 
@@ -62,8 +70,8 @@ int64_t SkinArchive::findEntry(const char* name) const {
   if (!name) return -1;
   for (uint32_t i = 0; i < m_entryCount; ++i) {
     const uint8_t* entry = m_directory.get() + static_cast<size_t>(i) * kSkinEntrySize;
-    if (!nameFieldEquals(entry + 28, name)) continue;
-    uint32_t index = readU32(entry + 24);
+    if (!nameFieldEquals(entry + kSkinEntryNameAt, name)) continue;
+    const uint32_t index = readSkinEntry(entry).index;
     return index < m_entryCount ? int64_t{index} : -1;
   }
   return -1;
@@ -79,9 +87,9 @@ const uint8_t* SkinArchive::entryByName(const char* name, uint32_t* size) {
     if (size) *size = loaded.size;
     return loaded.data.get();
   }
-  const uint8_t* entry = m_directory.get() + static_cast<size_t>(index) * kSkinEntrySize;
-  uint32_t unpacked = readU32(entry + 8);
-  std::unique_ptr<uint8_t[]> data = readBlock(readU32(entry + 4), unpacked, readU32(entry + 12));
+  const SkinEntryInfo entry = readSkinEntry(m_directory.get() + static_cast<size_t>(index) * kSkinEntrySize);
+  const uint32_t unpacked = entry.unpackedSize;
+  std::unique_ptr<uint8_t[]> data = readBlock(entry.blockOffset, unpacked, entry.packedSize);
   if (!data) return nullptr;
   loaded.data = std::move(data);
   loaded.size = unpacked;

@@ -4,27 +4,18 @@
 #include <memory>
 #include <vector>
 
+#include "archive/archive_records.h"
+
 class ArchiveFile;
-
-constexpr uint32_t kSkinHeaderSize = 56;
-constexpr uint32_t kSkinEntrySize = 44;
-
-// One directory entry of a format B archive, as read.
-struct SkinEntryInfo {
-  uint32_t tag = 0;
-  uint32_t blockOffset = 0;  // from the data area
-  uint32_t unpackedSize = 0;
-  uint32_t packedSize = 0;
-  uint32_t index = 0;
-  char name[16] = {};
-};
 
 // A format B archive (the button skin): a zlib-packed directory and zlib or stored blocks, read
 // from a file shared with every other skin archive opened from the same place.
 class SkinArchive {
  public:
-  // Null when the file cannot be opened or its header or directory cannot be read.
-  static std::unique_ptr<SkinArchive> open(const char* folder, const char* fileName, uint32_t base);
+  // Null when the file cannot be opened or its header or directory cannot be read; the reason,
+  // when asked for, then says which.
+  static std::unique_ptr<SkinArchive> open(const char* folder, const char* fileName, uint32_t base,
+                                           const char** reason = nullptr);
   ~SkinArchive();
   SkinArchive(const SkinArchive&) = delete;
   SkinArchive& operator=(const SkinArchive&) = delete;

@@ -18,8 +18,8 @@ SoundAnimation::SoundAnimation(const char* entryName, Archive* archive)
   uint8_t* record = archive->entryData(entryName, nullptr);
   if (!record) return;
   if (archive->entrySize(entryName) >= kSoundTableOffset) {
-    m_frameCount = readU32(record + 8);
-    m_soundCount = readU32(record + 12);
+    m_frameCount = loadU32(record + 8);
+    m_soundCount = loadU32(record + 12);
   }
   archive->releaseEntryData(entryName);
 }
@@ -46,8 +46,8 @@ uint32_t SoundAnimation::message(uint32_t code, int32_t value) {
 
 bool SoundAnimation::readTables(const uint8_t* record, uint32_t size) {
   if (size < kSoundTableOffset) return false;
-  uint32_t frames = readU32(record + 8);
-  uint32_t sounds = readU32(record + 12);
+  uint32_t frames = loadU32(record + 8);
+  uint32_t sounds = loadU32(record + 12);
   uint64_t need =
       kSoundTableOffset + uint64_t{sounds} * kSoundEntrySize + uint64_t{frames} * kFrameTableEntrySize;
   if (need > size) return false;
@@ -59,7 +59,7 @@ bool SoundAnimation::readTables(const uint8_t* record, uint32_t size) {
 }
 
 uint32_t SoundAnimation::soundFrame(uint32_t index) const {
-  return readU32(m_soundTable + static_cast<size_t>(index) * kSoundEntrySize);
+  return loadU32(m_soundTable + static_cast<size_t>(index) * kSoundEntrySize);
 }
 
 void SoundAnimation::playSoundAt(uint32_t index) {

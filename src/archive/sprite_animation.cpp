@@ -50,7 +50,7 @@ uint32_t SpriteAnimation::message(uint32_t code, int32_t value) {
 
 bool SpriteAnimation::readTables(const uint8_t* record, uint32_t size) {
   if (size < kAnimationTableOffset) return false;
-  uint32_t count = readU32(record + 8);
+  uint32_t count = loadU32(record + 8);
   if (static_cast<uint64_t>(count) * kFrameTableEntrySize > size - kAnimationTableOffset) return false;
   m_frameCount = count;
   m_frameTable = record + kAnimationTableOffset;
@@ -89,9 +89,9 @@ bool SpriteAnimation::loadFrame(int32_t index) {
   FrameSlot& slot = m_frames[static_cast<size_t>(i)];
   if (slot.state == kLoadedValue) return true;
   const uint8_t* entry = m_frameTable + static_cast<size_t>(i) * kFrameTableEntrySize;
-  uint32_t offset = readU32(entry);
-  uint32_t unpacked = readU32(entry + 4);
-  uint32_t packed = readU32(entry + 8);
+  uint32_t offset = loadU32(entry);
+  uint32_t unpacked = loadU32(entry + 4);
+  uint32_t packed = loadU32(entry + 8);
   if (!slot.data) {
     if (!m_archive->blockFits(offset, unpacked, packed)) return false;
     slot.data.reset(new (std::nothrow) uint8_t[unpacked == 0 ? 1 : unpacked]());

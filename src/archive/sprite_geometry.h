@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "archive/little_endian.h"
+#include "archive/archive_fields.h"
 
 // Where an image record's pixels go: the anchor, the top-left edge relative to it, the size.
 struct SpriteGeometry {
@@ -19,8 +19,8 @@ struct SpriteGeometry {
 
 // The six integers that follow a record's tag and length word.
 inline SpriteGeometry readGeometry(const uint8_t* p) {
-  return SpriteGeometry{readI32(p),      readI32(p + 4),  readI32(p + 8),
-                        readI32(p + 12), readI32(p + 16), readI32(p + 20)};
+  return SpriteGeometry{loadI32(p),      loadI32(p + 4),  loadI32(p + 8),
+                        loadI32(p + 12), loadI32(p + 16), loadI32(p + 20)};
 }
 
 // Image records: tag, 24, geometry, 256-entry palette, then width x height palette indices.

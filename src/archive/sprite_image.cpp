@@ -14,22 +14,30 @@ bool hitNothing(const SpriteImage&, const SpriteGeometry&, int32_t, int32_t) {
   return false;
 }
 
-void drawOpaque(const SpriteImage& sprite, const PixelBuffer& target, const SpriteGeometry& g) {
+namespace {
+
+using Blit = void (*)(const PixelBuffer&, const ClippedRect&, const uint8_t*, int32_t, const Pixel16*);
+
+// Places the sprite's rectangle at its anchor and offset, clips it to the target and blits what
+// is left.
+template <Blit blit>
+void drawClipped(const SpriteImage& sprite, const PixelBuffer& target, const SpriteGeometry& g) {
   ClippedRect r;
   if (!clipToTarget(target, int64_t{g.anchorX} + g.dx + sprite.offsetX(),
                     int64_t{g.anchorY} + g.dy + sprite.offsetY(), g.width, g.height, &r)) {
     return;
   }
-  blitOpaque(target, r, sprite.pixels(), g.width, sprite.palette());
+  blit(target, r, sprite.pixels(), g.width, sprite.palette());
+}
+
+}  // namespace
+
+void drawOpaque(const SpriteImage& sprite, const PixelBuffer& target, const SpriteGeometry& g) {
+  drawClipped<blitOpaque>(sprite, target, g);
 }
 
 void drawTransparent(const SpriteImage& sprite, const PixelBuffer& target, const SpriteGeometry& g) {
-  ClippedRect r;
-  if (!clipToTarget(target, int64_t{g.anchorX} + g.dx + sprite.offsetX(),
-                    int64_t{g.anchorY} + g.dy + sprite.offsetY(), g.width, g.height, &r)) {
-    return;
-  }
-  blitTransparent(target, r, sprite.pixels(), g.width, sprite.palette());
+  drawClipped<blitTransparent>(sprite, target, g);
 }
 
 namespace {
@@ -140,7 +148,7 @@ void SpriteImage::load() {
   }
   m_record = record;
   showRecord(record);
-  uint32_t tag = readU32(record);
+  uint32_t tag = loadU32(record);
   if (tag == kTagImage) {
     selectRoutines(sprite_routines::drawTransparent, sprite_routines::hitTransparent);
   } else if (tag == kTagBackground || tag == kTagStill) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/byte_reader.h"
+#include "core/byte_writer.h"
+
 namespace {
 
 // Input bytes in order; past the end of the block it supplies zero bytes, which a well-formed
@@ -305,6 +308,12 @@ class LzhDecoder {
 
 }  // namespace
 
+void appendBlockHeader(std::vector<uint8_t>& out, uint8_t method, uint32_t unpackedSize) {
+  ByteWriter header(out);
+  header.u8(method);
+  header.u32(unpackedSize);
+}
+
 const char* unpackBlock(uint8_t* dest, const uint8_t* src, uint32_t srcSize, uint32_t destSize) {
   if (destSize == 0) return "";
   if (srcSize == 0) return "empty block";
@@ -313,13 +322,13 @@ const char* unpackBlock(uint8_t* dest, const uint8_t* src, uint32_t srcSize, uin
     std::memcpy(dest, src, std::min(srcSize, destSize));
     return srcSize < destSize ? "stored block shorter than asked" : "";
   }
-  ByteInput in(src + 1, srcSize - 1);
-  uint32_t declared = in.next();
-  declared |= static_cast<uint32_t>(in.next()) << 8;
-  declared |= static_cast<uint32_t>(in.next()) << 16;
-  declared |= static_cast<uint32_t>(in.next()) << 24;
   // A block cut inside its size field still decodes what its zero-filled input gives.
-  const char* reason = in.overrun() ? "block cut short in its size" : "";
+  const uint32_t sizeBytes = std::min<uint32_t>(srcSize - 1, kBlockHeaderSize - 1);
+  uint8_t sizeField[kBlockHeaderSize - 1] = {};
+  std::memcpy(sizeField, src + 1, sizeBytes);
+  const uint32_t declared = loadU32(sizeField);
+  const char* reason = sizeBytes < sizeof sizeField ? "block cut short in its size" : "";
+  ByteInput in(src + 1 + sizeBytes, srcSize - 1 - sizeBytes);
   if (method == kMethodLzss) {
     unpackLzss(dest, in, declared, destSize);
     // The LZSS decoder asks only for bytes it uses, so one past the end means the block is cut.

@@ -1,12 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // Methods of a packed format A block, the first byte of the block. Any other value marks a
 // stored block, whose bytes (that first one included) are its data.
 constexpr uint8_t kMethodLzh = 1;
 constexpr uint8_t kMethodLzss = 2;
 constexpr uint8_t kMethodLzhAlt = 3;
+
+// A packed block (any method but storing) starts with its header: the method byte, then the
+// size it unpacks to, 32 bits little-endian. The packer writes it with appendBlockHeader.
+constexpr uint32_t kBlockHeaderSize = 5;
+void appendBlockHeader(std::vector<uint8_t>& out, uint8_t method, uint32_t unpackedSize);
 
 // LZH: static Huffman codes over an LZ77 stream with an 8 KiB window.
 constexpr uint32_t kLzhWindow = 8192;

@@ -17,12 +17,14 @@ uint8_t ByteReader::u8() {
 
 uint16_t ByteReader::u16() {
   const uint8_t* p = nullptr;
-  return take(2, &p) ? loadU16(p) : 0;
+  if (!take(2, &p)) return 0;
+  return m_order == ByteOrder::kBig ? loadU16BigEndian(p) : loadU16(p);
 }
 
 uint32_t ByteReader::u32() {
   const uint8_t* p = nullptr;
-  return take(4, &p) ? loadU32(p) : 0;
+  if (!take(4, &p)) return 0;
+  return m_order == ByteOrder::kBig ? loadU32BigEndian(p) : loadU32(p);
 }
 
 bool ByteReader::bytes(void* out, size_t count) {

@@ -5,16 +5,22 @@
 #include <cstdint>
 #include <span>
 
-// A bounded little-endian reader over bytes in memory. No read ever goes past the end: a read
-// that does not fit fails, and the failure is sticky, so every later read fails too and yields
-// zeros. A reader of a format reads its fields one after another and checks failed() at the
-// points where it must decide; reason() then says which step refused the bytes. The first
-// reason given is the one kept.
+// The order of a value's bytes in a file: least significant first (the game's own files and
+// most it reads) or most significant first (PNG chunks, and TIFF blocks that say so).
+enum class ByteOrder { kLittle, kBig };
+
+// A bounded reader over bytes in memory, little-endian unless told otherwise. No read ever goes past the end:
+// a read that does not fit fails, and the failure is sticky, so every later read fails too and yields zeros.
+// A reader of a format reads its fields one after another and checks failed() at the points where it must
+// decide; reason() then says which step refused the bytes. The first reason given is the one kept.
 class ByteReader {
  public:
   ByteReader() = default;
   explicit ByteReader(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
   ByteReader(const uint8_t* data, size_t size) : m_bytes(data, data ? size : 0) {}
+
+  // The order the 16- and 32-bit reads take their bytes in from now on.
+  void setOrder(ByteOrder order) { m_order = order; }
 
   uint8_t u8();
   uint16_t u16();
@@ -54,6 +60,7 @@ class ByteReader {
 
   std::span<const uint8_t> m_bytes;
   size_t m_position = 0;
+  ByteOrder m_order = ByteOrder::kLittle;
   bool m_failed = false;
   const char* m_reason = "";
 };
@@ -66,6 +73,19 @@ inline uint16_t loadU16(const uint8_t* p) {
 inline uint32_t loadU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+inline int16_t loadI16(const uint8_t* p) {
+  return static_cast<int16_t>(loadU16(p));
+}
+inline int32_t loadI32(const uint8_t* p) {
+  return static_cast<int32_t>(loadU32(p));
+}
+inline uint16_t loadU16BigEndian(const uint8_t* p) {
+  return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
+inline uint32_t loadU32BigEndian(const uint8_t* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+         (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
 }
 inline void storeU16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);

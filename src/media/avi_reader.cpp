@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/pixel.h"
@@ -37,6 +38,12 @@ constexpr int kForwardDecodeLimit = 48;
 // Audio this far ahead of the decoder (in seconds) is reached by seeking.
 constexpr uint32_t kForwardAudioSeconds = 2;
 constexpr size_t kIoBufferSize = 32768;
+// The full-range JPEG pixel formats and the plain ones they equal once the range is set.
+constexpr std::pair<AVPixelFormat, AVPixelFormat> kFullRangeTwins[] = {
+    {AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV420P}, {AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUV422P},
+    {AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_YUV444P}, {AV_PIX_FMT_YUVJ440P, AV_PIX_FMT_YUV440P},
+    {AV_PIX_FMT_YUVJ411P, AV_PIX_FMT_YUV411P},
+};
 // The clock of every container but AVI: the game's 15 frames to a second.
 constexpr AVRational kGameFrameDuration{1, 15};
 // A probe scoring below this has only guessed (by a name or a loose pattern).
@@ -435,24 +442,8 @@ struct AviReader::State {
     // otherwise the scaler is rebuilt for every frame.
     AVPixelFormat plain = format;
     bool fullRange = f->color_range == AVCOL_RANGE_JPEG;
-    switch (format) {
-      case AV_PIX_FMT_YUVJ420P:
-        plain = AV_PIX_FMT_YUV420P, fullRange = true;
-        break;
-      case AV_PIX_FMT_YUVJ422P:
-        plain = AV_PIX_FMT_YUV422P, fullRange = true;
-        break;
-      case AV_PIX_FMT_YUVJ444P:
-        plain = AV_PIX_FMT_YUV444P, fullRange = true;
-        break;
-      case AV_PIX_FMT_YUVJ440P:
-        plain = AV_PIX_FMT_YUV440P, fullRange = true;
-        break;
-      case AV_PIX_FMT_YUVJ411P:
-        plain = AV_PIX_FMT_YUV411P, fullRange = true;
-        break;
-      default:
-        break;
+    for (const auto& [jpeg, plainTwin] : kFullRangeTwins) {
+      if (format == jpeg) plain = plainTwin, fullRange = true;
     }
     // Scaling down smooths; a frame at its own size is only converted.
     const bool resize = outWidth != f->width || outHeight != f->height;
@@ -476,7 +467,9 @@ struct AviReader::State {
     return true;
   }
 
-  void convert(const AVFrame* f, const PixelBuffer& dest, size_t storageBytes) {
+  // Converts a decoded frame into dest; null when done, else why not (dest may then hold part
+  // of the frame, or nothing of it).
+  const char* convert(const AVFrame* f, const PixelBuffer& dest, size_t storageBytes) {
     const auto format = static_cast<AVPixelFormat>(f->format);
     const bool ownSize = f->width == dest.width && f->height == dest.height;
     if (format == AV_PIX_FMT_PAL8 && ownSize && f->data[1]) {
@@ -492,7 +485,7 @@ struct AviReader::State {
         for (int x = 0; x < dest.width; ++x)
           out[x] = palette[src[x]];
       }
-      return;
+      return nullptr;
     }
     // The usual format of compressed video has a converter of the game's own, which writes
     // straight into any buffer.
@@ -502,9 +495,9 @@ struct AviReader::State {
                              f->linesize[0], f->linesize[1], f->linesize[2]};
       const bool full = format == AV_PIX_FMT_YUVJ420P || f->color_range == AVCOL_RANGE_JPEG;
       convertYuv420(planes, full ? YuvRange::kFull : YuvRange::kStudio, dest);
-      return;
+      return nullptr;
     }
-    if (!prepareScaler(f, dest.width, dest.height)) return;
+    if (!prepareScaler(f, dest.width, dest.height)) return "no scaler for the frame at that size";
     // The scaler's vector code may write past the end of a row, and past the last row: it
     // converts into dest only when dest is padded for that, otherwise into a padded buffer of
     // the reader's own, whose rows are then copied out.
@@ -515,17 +508,20 @@ struct AviReader::State {
         reinterpret_cast<uintptr_t>(dest.pixels) % kPaddedAlignment == 0) {
       uint8_t* planes[4] = {dest.pixels, nullptr, nullptr, nullptr};
       int strides[4] = {dest.pitch, 0, 0, 0};
-      sws_scale(scaler, f->data, f->linesize, 0, f->height, planes, strides);
-      return;
+      return sws_scale(scaler, f->data, f->linesize, 0, f->height, planes, strides) > 0
+                 ? nullptr
+                 : "the scaler converted nothing";
     }
     scratch.resize(static_cast<size_t>(pitch) * rows);
     uint8_t* planes[4] = {scratch.data(), nullptr, nullptr, nullptr};
     int strides[4] = {pitch, 0, 0, 0};
-    if (sws_scale(scaler, f->data, f->linesize, 0, f->height, planes, strides) <= 0) return;
+    if (sws_scale(scaler, f->data, f->linesize, 0, f->height, planes, strides) <= 0)
+      return "the scaler converted nothing";
     for (int y = 0; y < dest.height; ++y) {
       std::memcpy(dest.row16(y), scratch.data() + static_cast<size_t>(y) * pitch,
                   static_cast<size_t>(dest.width) * 2);
     }
+    return nullptr;
   }
 
   // Decodes the next frame into `pending`; false at the end of the stream.
@@ -559,9 +555,11 @@ struct AviReader::State {
     return openVideo();
   }
 
-  bool readFrame(int n, const PixelBuffer& dest, size_t storageBytes) {
-    if (!video.format || !current || n < 0 || n >= frameCount) return false;
-    if (dest.width <= 0 || dest.height <= 0 || !dest.pixels) return false;
+  // Delivers frame n into dest; null when done, else why not.
+  const char* readFrame(int n, const PixelBuffer& dest, size_t storageBytes) {
+    if (!video.format || !current) return "no video open";
+    if (n < 0 || n >= frameCount) return "no such frame";
+    if (dest.width <= 0 || dest.height <= 0 || !dest.pixels) return "no buffer to deliver into";
     // The frame last delivered may still be the one to show (a picture lasting several frames
     // of the clock, or a frame asked for again); only a frame before it needs a step back, and
     // before the first frame of the file there is nothing to step back to.
@@ -574,7 +572,7 @@ struct AviReader::State {
       if (!seekable && !behind) {
         // Without an index the decoder goes forward frame by frame.
       } else if (!rewindFor(n)) {
-        return false;
+        return "the video could not be read again from before the frame";
       }
     }
     for (;;) {
@@ -587,16 +585,15 @@ struct AviReader::State {
       pendingIndex = -1;
     }
     // An AVI's frame beyond the last one the file still holds is not delivered.
-    if (container == VideoContainer::kAvi && atEnd && pendingIndex < 0 && currentIndex < n) return false;
+    if (container == VideoContainer::kAvi && atEnd && pendingIndex < 0 && currentIndex < n)
+      return "the file ends before the frame";
     if (currentIndex < 0) {
       // The first frame after a seek or the start lies beyond n (a stream whose first picture
       // comes late): it stands in for the frames before it.
-      if (pendingIndex < 0) return false;
-      convert(pending, dest, storageBytes);
-      return true;
+      if (pendingIndex < 0) return "the stream holds no picture";
+      return convert(pending, dest, storageBytes);
     }
-    convert(current, dest, storageBytes);
-    return true;
+    return convert(current, dest, storageBytes);
   }
 
   bool setUpAudio() {
@@ -865,7 +862,9 @@ int AviReader::paddedRows() const {
 }
 
 bool AviReader::readFrame(int n, const PixelBuffer& dest, size_t storageBytes) {
-  return m_state && m_state->readFrame(n, dest, storageBytes);
+  const char* reason = m_state ? m_state->readFrame(n, dest, storageBytes) : "no video open";
+  m_frameReason = reason ? reason : "";
+  return !reason;
 }
 
 bool AviReader::hasAudio() const {

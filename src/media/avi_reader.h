@@ -60,8 +60,10 @@ class AviReader {
   // Decodes frame n (0-based) into dest, 16-bit pixels of width() x height() or of any other
   // size, which the frame is then scaled to; storageBytes is the room from dest.pixels on, which
   // lets a padded buffer take the frame directly. False when the frame cannot be delivered;
-  // dest is then left as it was.
+  // dest is then left as it was, unless converting it failed part of the way.
   bool readFrame(int n, const PixelBuffer& dest, size_t storageBytes = 0);
+  // Why the last readFrame failed; empty after one that delivered its frame.
+  const char* frameReason() const { return m_frameReason; }
 
   bool hasAudio() const;
   const WaveFormat& audioFormat() const;
@@ -79,4 +81,5 @@ class AviReader {
   struct State;
   std::unique_ptr<State> m_state;
   VideoFailure m_failure = VideoFailure::kNone;
+  const char* m_frameReason = "";
 };

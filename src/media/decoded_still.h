@@ -30,3 +30,30 @@ class DecodedStill {
   uint32_t m_height = 0;
   std::vector<Pixel16> m_pixels;
 };
+
+// What a reader of still pictures offers once it has decoded one: the pixels, stretched into
+// the picture buffer or the preview, and why the last load or decoding failed.
+class DecodedPicture {
+ public:
+  void drawInto(const PixelBuffer& target) const { m_decoded.drawInto(target); }
+  void drawPreview(uint8_t* dib) const { m_decoded.drawPreview(dib); }
+
+  uint32_t width() const { return m_decoded.width(); }
+  uint32_t height() const { return m_decoded.height(); }
+  // Rows from the top, each exactly width pixels; null when nothing is decoded.
+  const Pixel16* pixels() const { return m_decoded.pixels(); }
+  PixelBuffer view() const { return m_decoded.view(); }
+  // Why the last load or decoding failed; empty after one that succeeded.
+  const char* reason() const { return m_reason; }
+
+ protected:
+  // Drops the pixels and keeps the reason; returns false, for `return refuse("...")`.
+  bool refuse(const char* reason) {
+    m_decoded.clear();
+    m_reason = reason;
+    return false;
+  }
+
+  DecodedStill m_decoded;
+  const char* m_reason = "";
+};

@@ -1,18 +1,21 @@
 #include "media/emf_records.h"
 #include "media/metafile_canvas.h"
+#include "media/metafile_headers.h"
 #include "media/metafile_players.h"
 
 namespace {
 
-constexpr size_t kHeaderMinimum = 88;
-constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF"
+QRectF box(const int32_t (&sides)[4]) {
+  return QRectF(QPointF(sides[0], sides[1]), QPointF(sides[2], sides[3]));
+}
 
 // The mapping of the picture frame, given in hundredths of a millimetre and turned into pixels
 // of the reference device, onto the whole image; the bounds stand in for a frame of no area.
-QTransform frameToImage(const emf::Record& header, const QImage& image) {
-  const QRectF bounds = header.rect(8);
-  QRectF frame = header.rect(24);
-  const double devX = header.i(72), devY = header.i(76), mmX = header.i(80), mmY = header.i(84);
+QTransform frameToImage(const EnhancedMetafileHeader& header, const QImage& image) {
+  const QRectF bounds = box(header.bounds);
+  QRectF frame = box(header.frame);
+  const double devX = header.devicePixels[0], devY = header.devicePixels[1];
+  const double mmX = header.deviceMillimetres[0], mmY = header.deviceMillimetres[1];
   if (devX > 0 && devY > 0 && mmX > 0 && mmY > 0) {
     const double sx = devX / (mmX * 100.0);
     const double sy = devY / (mmY * 100.0);
@@ -34,12 +37,13 @@ QTransform frameToImage(const emf::Record& header, const QImage& image) {
 
 const char* playEnhancedMetafile(const uint8_t* data, size_t size, QImage* image) {
   if (!image || image->isNull()) return "no image to play onto";
-  if (!data || size < kHeaderMinimum) return "shorter than the header record";
-  const emf::Record header{data, size};
-  if (header.u(0) != emf::kHeader || header.u(40) != kEmfSignature) return "no enhanced metafile header";
-  const uint32_t headerSize = header.u(4);
-  if (headerSize < kHeaderMinimum || headerSize > size || headerSize % 4) return "header size out of range";
-  MetafileCanvas canvas(image, frameToImage(header, *image), header.u(56) & 0xFFFF);
+  EnhancedMetafileHeader header;
+  if (!data || !readEnhancedMetafileHeader(data, size, &header)) return "shorter than the header record";
+  if (!header.plausible()) return "no enhanced metafile header";
+  const uint32_t headerSize = header.headerBytes;
+  if (headerSize < EnhancedMetafileHeader::kMinimumSize || headerSize > size || headerSize % 4)
+    return "header size out of range";
+  MetafileCanvas canvas(image, frameToImage(header, *image), header.objectCount);
   size_t at = headerSize;
   while (at + 8 <= size) {
     const emf::Record r{data + at, size - at};

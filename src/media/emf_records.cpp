@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "media/metafile_canvas.h"
+#include "media/metafile_record_table.h"
 
 namespace emf {
 namespace {
@@ -48,32 +49,20 @@ std::vector<std::vector<QPointF>> readPolyPoints(const Record& r, bool small) {
   return shapes;
 }
 
-using PointsDraw = void (MetafileCanvas::*)(const std::vector<QPointF>&);
-using ShapesDraw = void (MetafileCanvas::*)(const std::vector<std::vector<QPointF>>&);
-using BoxDraw = void (MetafileCanvas::*)(double, double, double, double);
-using PointSet = void (MetafileCanvas::*)(double, double);
-using ValueSet = void (MetafileCanvas::*)(uint32_t);
-using PathStep = void (MetafileCanvas::*)();
+using metafile::PointsDraw;
+using metafile::ShapesDraw;
+using Player = metafile::Player<Record>;
 
-// Records of one point, one 32-bit value or none after the type and size, of a box after
-// them, and of points in one list or in several.
-template <PointSet set>
-void point(MetafileCanvas& canvas, const Record& r) {
-  (canvas.*set)(r.i(8), r.i(12));
-}
-template <ValueSet set>
-void value(MetafileCanvas& canvas, const Record& r) {
-  (canvas.*set)(r.u(8));
-}
-template <PathStep step>
-void pathStep(MetafileCanvas& canvas, const Record&) {
-  (canvas.*step)();
-}
-template <BoxDraw draw>
-void box(MetafileCanvas& canvas, const Record& r) {
-  const QRectF b = r.rect(8);
-  (canvas.*draw)(b.left(), b.top(), b.right(), b.bottom());
-}
+// Records of one 32-bit value, one point or a box after the type and size, of no field, and of
+// points in one list or in several.
+template <metafile::ValueSet set>
+constexpr Player value = metafile::value<Record, set, 8>;
+template <metafile::PointSet set>
+constexpr Player point = metafile::point<Record, set, 8, 12>;
+template <metafile::BoxDraw draw>
+constexpr Player box = metafile::box<Record, draw, 8, 12, 16, 20>;
+template <metafile::CanvasStep action>
+constexpr Player pathStep = metafile::noFields<Record, action>;
 template <PointsDraw draw, bool small>
 void points(MetafileCanvas& canvas, const Record& r) {
   (canvas.*draw)(readPoints(r, 28, r.u(24), small));
@@ -99,38 +88,22 @@ void restoreDc(MetafileCanvas& canvas, const Record& r) {
 
 // Objects; each names its slot of the object table.
 void createPen(MetafileCanvas& canvas, const Record& r) {
-  GdiObject pen;
-  pen.type = GdiObject::Pen;
-  pen.style = r.u(12);
-  pen.width = r.i(16);
-  pen.colour = r.u(24);
-  canvas.createObjectAt(r.u(8), pen);
+  canvas.createObjectAt(r.u(8), GdiObject::pen(r.u(12), r.i(16), r.u(24)));
 }
 
 void extCreatePen(MetafileCanvas& canvas, const Record& r) {
-  GdiObject pen;
-  pen.type = GdiObject::Pen;
-  pen.style = r.u(28);
-  pen.width = r.i(32);
-  pen.colour = r.u(40);
+  GdiObject pen = GdiObject::pen(r.u(28), r.i(32), r.u(40));
   if (r.u(36) == 1) pen.style = (pen.style & ~0xFu) | 5;  // a null brush draws nothing
   canvas.createObjectAt(r.u(8), pen);
 }
 
 void createBrushIndirect(MetafileCanvas& canvas, const Record& r) {
-  GdiObject brush;
-  brush.type = GdiObject::Brush;
-  brush.style = r.u(12);
-  brush.colour = r.u(16);
-  brush.hatch = r.u(20);
-  canvas.createObjectAt(r.u(8), brush);
+  canvas.createObjectAt(r.u(8), GdiObject::brush(r.u(12), r.u(16), r.u(20)));
 }
 
 // A pattern brush from a packed bitmap whose header and bits the record places by offset.
 void createDibPatternBrushPt(MetafileCanvas& canvas, const Record& r) {
-  GdiObject brush;
-  brush.type = GdiObject::Brush;
-  brush.style = 6;
+  GdiObject brush = GdiObject::brush(6, 0, 0);
   const uint8_t* info = r.span(r.u(16), r.u(20));
   const uint8_t* bits = r.span(r.u(24), r.u(28));
   if (info && bits) brush.pattern = canvas.decodePattern(info, r.u(20), bits, r.u(28));
@@ -150,7 +123,7 @@ void extCreateFontIndirectW(MetafileCanvas& canvas, const Record& r) {
   if (const uint8_t* face = r.span(40, 64)) {
     QString name;
     for (int k = 0; k < 32; ++k) {
-      const char16_t c = static_cast<char16_t>(face[2 * k] | (face[2 * k + 1] << 8));
+      const char16_t c = loadU16(face + 2 * k);
       if (c == 0) break;
       name.append(QChar(c));
     }
@@ -208,7 +181,7 @@ void extTextOut(MetafileCanvas& canvas, const Record& r) {
   text.reserve(static_cast<qsizetype>(count));
   for (uint32_t k = 0; k < count; ++k) {
     const uint8_t* c = chars + each * k;
-    text.append(QChar(static_cast<char16_t>(each == 1 ? c[0] : c[0] | (c[1] << 8))));
+    text.append(QChar(static_cast<char16_t>(each == 1 ? c[0] : loadU16(c))));
   }
   canvas.textOut(at.x(), at.y(), text, options, (options & 0x6) ? &rect : nullptr);
 }
@@ -236,16 +209,9 @@ void bitBlt(MetafileCanvas& canvas, const Record& r) {
   }
 }
 
-using Player = void (*)(MetafileCanvas&, const Record&);
-
-struct Entry {
-  uint32_t type;
-  Player play;
-};
-
 using M = MetafileCanvas;
 
-constexpr Entry kEntries[] = {
+constexpr metafile::Entry<uint32_t, Record> kEntries[] = {
     {kPolyBezier, points<&M::polyBezier, false>},
     {kPolygon, points<&M::polygon, false>},
     {kPolyline, points<&M::polyline, false>},
@@ -307,33 +273,14 @@ constexpr Entry kEntries[] = {
     {kExtCreatePen, extCreatePen},
 };
 
-// Record types run from 1 to under 128, so the table is indexed by the type itself.
-constexpr size_t kTableSize = 128;
-
-constexpr bool typesDistinct() {
-  std::array<bool, kTableSize> taken{};
-  for (const Entry& e : kEntries) {
-    if (e.type >= kTableSize || taken[e.type]) return false;
-    taken[e.type] = true;
-  }
-  return true;
-}
-static_assert(typesDistinct(), "a record type twice in the table, or past its end");
-
-constexpr std::array<Player, kTableSize> buildTable() {
-  std::array<Player, kTableSize> table{};
-  for (const Entry& e : kEntries)
-    table[e.type] = e.play;
-  return table;
-}
-
-constexpr std::array<Player, kTableSize> kTable = buildTable();
+// Record types run from 1 to under 128, so each has a slot of its own.
+constexpr metafile::RecordTable<uint32_t, Record, 128> kTable(kEntries);
+static_assert(kTable.distinct(), "two record types share a slot of the table");
 
 }  // namespace
 
 void playRecord(MetafileCanvas& canvas, uint32_t type, const Record& record) {
-  if (type >= kTableSize) return;
-  if (const Player play = kTable[type]) play(canvas, record);
+  if (const Player play = kTable.find(type)) play(canvas, record);
 }
 
 }  // namespace emf

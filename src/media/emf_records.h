@@ -3,10 +3,12 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+
+#include "core/byte_reader.h"
 
 class MetafileCanvas;
 
@@ -80,21 +82,13 @@ struct Record {
   const uint8_t* data;  // the record's start (type and size included)
   size_t size;
 
-  uint32_t u(size_t offset) const {
-    if (offset + 4 > size) return 0;
-    uint32_t v;
-    std::memcpy(&v, data + offset, 4);
-    return v;
-  }
+  uint32_t u(size_t offset) const { return offset + 4 <= size ? loadU32(data + offset) : 0; }
   int32_t i(size_t offset) const { return static_cast<int32_t>(u(offset)); }
   int16_t i16(size_t offset) const {
-    if (offset + 2 > size) return 0;
-    return static_cast<int16_t>(data[offset] | (data[offset + 1] << 8));
+    return offset + 2 <= size ? static_cast<int16_t>(loadU16(data + offset)) : 0;
   }
   float f(size_t offset) const {
-    const uint32_t bits = u(offset);
-    float v;
-    std::memcpy(&v, &bits, 4);
+    const float v = std::bit_cast<float>(u(offset));
     return std::isfinite(v) ? v : 0.0f;
   }
   QRectF rect(size_t offset) const {

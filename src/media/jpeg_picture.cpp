@@ -101,7 +101,7 @@ bool JpegPicture::load(const char* path) {
   clear();
   m_path = path ? path : "";
   const safe_file::ReadResult file = safe_file::readWhole(m_path.c_str(), kMaxFileBytes);
-  if (!file.ok) return false;
+  if (!file.ok) return refuse("unreadable or too large a file");
   return decode(file.bytes.data(), file.bytes.size());
 }
 
@@ -116,7 +116,7 @@ bool JpegPicture::decode(const uint8_t* data, size_t size) {
   if (setjmp(errors.returnPoint)) {
     jpeg_destroy_decompress(&cinfo);
     clear();
-    return false;
+    return refuse("the JPEG data is broken");
   }
   jpeg_create_decompress(&cinfo);
   source.manager.init_source = initSource;
@@ -133,13 +133,13 @@ bool JpegPicture::decode(const uint8_t* data, size_t size) {
 
   if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
     jpeg_destroy_decompress(&cinfo);
-    return false;
+    return refuse("no JPEG header");
   }
   // Pictures larger than the game cuts are refused before their pixels are allocated.
   if (!pictureSizeAllowed(cinfo.image_width, cinfo.image_height)) {
     m_tooLarge = cinfo.image_width > 0 && cinfo.image_height > 0;
     jpeg_destroy_decompress(&cinfo);
-    return false;
+    return refuse(m_tooLarge ? "larger than the game cuts" : "a picture of no size");
   }
   const bool fourComponents = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   if (fourComponents) {
@@ -153,7 +153,7 @@ bool JpegPicture::decode(const uint8_t* data, size_t size) {
   if (cinfo.output_width != m_decoded.width() || cinfo.output_height != m_decoded.height()) {
     jpeg_destroy_decompress(&cinfo);
     clear();
-    return false;
+    return refuse("decodes at another size than it states");
   }
   const int components = cinfo.output_components;
   JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
@@ -173,5 +173,6 @@ bool JpegPicture::decode(const uint8_t* data, size_t size) {
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
+  m_reason = "";
   return true;
 }

@@ -9,7 +9,7 @@
 #include "media/decoded_still.h"
 
 // A JPEG picture, decoded once into 16-bit pixels and afterwards only copied.
-class JpegPicture {
+class JpegPicture : public DecodedPicture {
  public:
   JpegPicture() = default;
   ~JpegPicture() { clear(); }
@@ -18,22 +18,14 @@ class JpegPicture {
   bool load(const char* path);
   // Decodes JPEG bytes held in memory.
   bool decode(const uint8_t* data, size_t size);
-  void drawInto(const PixelBuffer& target) const { m_decoded.drawInto(target); }
-  void drawPreview(uint8_t* dib) const { m_decoded.drawPreview(dib); }
 
-  uint32_t width() const { return m_decoded.width(); }
-  uint32_t height() const { return m_decoded.height(); }
   // The last load failed because the picture is larger than the game cuts.
   bool tooLarge() const { return m_tooLarge; }
   const char* path() const { return m_path.c_str(); }
-  // Rows from the top, each exactly width pixels; null when nothing is loaded.
-  const Pixel16* pixels() const { return m_decoded.pixels(); }
-  PixelBuffer view() const { return m_decoded.view(); }
 
  private:
   void clear();
 
   bool m_tooLarge = false;
   std::string m_path;
-  DecodedStill m_decoded;
 };

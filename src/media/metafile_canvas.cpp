@@ -71,6 +71,10 @@ constexpr uint32_t kRopBlack = 1;
 constexpr uint32_t kRopNop = 11;
 constexpr uint32_t kRopCopyPen = 13;
 constexpr uint32_t kRopWhite = 16;
+// The raster operations of a blit without a bitmap that paint anything.
+constexpr uint32_t kBlitBlackness = 0x00000042;
+constexpr uint32_t kBlitWhiteness = 0x00FF0062;
+constexpr uint32_t kBlitPatternCopy = 0x00F00021;
 constexpr uint32_t kFontNoAntialias = 3;
 
 bool withinReach(const QRectF& r) {
@@ -145,49 +149,56 @@ QColor colourOf(uint32_t ref) {
   return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF);
 }
 
+// Map modes: from 2 on five metric units (0.1 mm, 0.01 mm, 0.01 inch, 0.001 inch, twips),
+// given here by how many of each make an inch; then the two that map the window's extents.
+constexpr int kFirstMetricMode = 2;
+constexpr double kMetricUnitsPerInch[] = {254.0, 2540.0, 100.0, 1000.0, 1440.0};
+constexpr int kIsotropic = 7;
+constexpr int kAnisotropic = 8;
+
+// The raster operations that mix a pen or brush with what is there; every other one paints
+// over it.
+struct RopMode {
+  uint32_t rop2;
+  QPainter::CompositionMode mode;
+};
+
+constexpr RopMode kRopModes[] = {
+    {4, QPainter::RasterOp_NotSource},
+    {6, QPainter::RasterOp_NotDestination},
+    {7, QPainter::RasterOp_SourceXorDestination},
+    {9, QPainter::RasterOp_SourceAndDestination},
+    {15, QPainter::RasterOp_SourceOrDestination},
+};
+
+// The stock objects by number: what each one is, its colour and its style. The numbers that
+// are not listed here and lie below 18 are the stock fonts; 15 is the default palette.
+struct StockEntry {
+  uint32_t stock;
+  GdiObject::Type type;
+  uint32_t colour;
+  uint32_t style;
+};
+
+constexpr StockEntry kStockObjects[] = {
+    {0, GdiObject::Brush, 0xFFFFFF, 0},  {1, GdiObject::Brush, 0xC0C0C0, 0},
+    {2, GdiObject::Brush, 0x808080, 0},  {3, GdiObject::Brush, 0x404040, 0},
+    {4, GdiObject::Brush, 0, 0},         {5, GdiObject::Brush, 0, kBrushNull},
+    {6, GdiObject::Pen, 0xFFFFFF, 0},    {7, GdiObject::Pen, 0, 0},
+    {8, GdiObject::Pen, 0, kPenNull},    {15, GdiObject::Palette, 0, 0},
+    {18, GdiObject::Brush, 0xFFFFFF, 0}, {19, GdiObject::Pen, 0, 0},
+};
+
 GdiObject stockObject(uint32_t stock) {
   GdiObject o;
-  switch (stock) {
-    case 0:
-      o.type = GdiObject::Brush, o.colour = 0xFFFFFF;
-      break;
-    case 1:
-      o.type = GdiObject::Brush, o.colour = 0xC0C0C0;
-      break;
-    case 2:
-      o.type = GdiObject::Brush, o.colour = 0x808080;
-      break;
-    case 3:
-      o.type = GdiObject::Brush, o.colour = 0x404040;
-      break;
-    case 4:
-      o.type = GdiObject::Brush, o.colour = 0;
-      break;
-    case 5:
-      o.type = GdiObject::Brush, o.style = kBrushNull;
-      break;
-    case 6:
-      o.type = GdiObject::Pen, o.colour = 0xFFFFFF;
-      break;
-    case 7:
-      o.type = GdiObject::Pen, o.colour = 0;
-      break;
-    case 8:
-      o.type = GdiObject::Pen, o.style = kPenNull;
-      break;
-    case 18:
-      o.type = GdiObject::Brush, o.colour = 0xFFFFFF;
-      break;
-    case 19:
-      o.type = GdiObject::Pen, o.colour = 0;
-      break;
-    case 15:
-      o.type = GdiObject::Palette;
-      break;
-    default:
-      if (stock <= 17) o.type = GdiObject::Font, o.height = -12;
-      break;
+  for (const StockEntry& e : kStockObjects) {
+    if (e.stock != stock) continue;
+    o.type = e.type;
+    o.colour = e.colour;
+    o.style = e.style;
+    return o;
   }
+  if (stock <= 17) o.type = GdiObject::Font, o.height = -12;
   return o;
 }
 
@@ -310,37 +321,20 @@ QTransform MetafileCanvas::pageTransform() const {
   const State& s = m_state;
   double sx = 1;
   double sy = 1;
-  switch (s.mapMode) {
-    case 2:
-      sx = 96.0 / 254.0, sy = -sx;
-      break;  // 0.1 mm
-    case 3:
-      sx = 96.0 / 2540.0, sy = -sx;
-      break;  // 0.01 mm
-    case 4:
-      sx = 96.0 / 100.0, sy = -sx;
-      break;  // 0.01 inch
-    case 5:
-      sx = 96.0 / 1000.0, sy = -sx;
-      break;  // 0.001 inch
-    case 6:
-      sx = 96.0 / 1440.0, sy = -sx;
-      break;   // twips
-    case 7:    // isotropic
-    case 8: {  // anisotropic
-      const double wx = s.windowExt.x() == 0 ? 1 : s.windowExt.x();
-      const double wy = s.windowExt.y() == 0 ? 1 : s.windowExt.y();
-      sx = s.viewportExt.x() / wx;
-      sy = s.viewportExt.y() / wy;
-      if (s.mapMode == 7) {
-        const double m = std::min(std::abs(sx), std::abs(sy));
-        sx = sx < 0 ? -m : m;
-        sy = sy < 0 ? -m : m;
-      }
-      break;
+  if (s.mapMode >= kFirstMetricMode && s.mapMode < kFirstMetricMode + std::ssize(kMetricUnitsPerInch)) {
+    // The metric modes count up the page on a device of 96 pixels to the inch.
+    sx = 96.0 / kMetricUnitsPerInch[s.mapMode - kFirstMetricMode];
+    sy = -sx;
+  } else if (s.mapMode == kIsotropic || s.mapMode == kAnisotropic) {
+    const double wx = s.windowExt.x() == 0 ? 1 : s.windowExt.x();
+    const double wy = s.windowExt.y() == 0 ? 1 : s.windowExt.y();
+    sx = s.viewportExt.x() / wx;
+    sy = s.viewportExt.y() / wy;
+    if (s.mapMode == kIsotropic) {
+      const double m = std::min(std::abs(sx), std::abs(sy));
+      sx = sx < 0 ? -m : m;
+      sy = sy < 0 ? -m : m;
     }
-    default:
-      break;
   }
   // The window origin lands on the viewport origin; the fixed modes ignore both extents.
   return QTransform(sx, 0, 0, sy, s.viewportOrg.x() - s.windowOrg.x() * sx,
@@ -378,23 +372,10 @@ QPen MetafileCanvas::makePen() const {
   } else {
     pen.setWidthF(p.width);
   }
-  switch (kind) {
-    case 1:
-      pen.setStyle(Qt::DashLine);
-      break;
-    case 2:
-      pen.setStyle(Qt::DotLine);
-      break;
-    case 3:
-      pen.setStyle(Qt::DashDotLine);
-      break;
-    case 4:
-      pen.setStyle(Qt::DashDotDotLine);
-      break;
-    default:
-      pen.setStyle(Qt::SolidLine);
-      break;
-  }
+  // Dashes, dots, dash-dots and dash-dot-dots; every other kind draws solid.
+  static constexpr Qt::PenStyle kBrokenStyles[] = {Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                                   Qt::DashDotDotLine};
+  pen.setStyle(kind >= 1 && kind <= 4 ? kBrokenStyles[kind - 1] : Qt::SolidLine);
   if (p.width <= 1) return pen;  // one-pixel lines have no ends or joins to shape
   const uint32_t cap = p.style & 0xF00;
   pen.setCapStyle(cap == 0x100 ? Qt::SquareCap : cap == 0x200 ? Qt::FlatCap : Qt::RoundCap);
@@ -470,24 +451,8 @@ bool MetafileCanvas::beginDraw(bool stroke, bool fill) {
   m_painter.setBackgroundMode(gaps && m_state.bkMode != kTransparent ? Qt::OpaqueMode : Qt::TransparentMode);
   m_painter.setBackground(colourOf(m_state.bkColour));
   QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
-  switch (m_state.rop2) {
-    case 4:
-      mode = QPainter::RasterOp_NotSource;
-      break;
-    case 6:
-      mode = QPainter::RasterOp_NotDestination;
-      break;
-    case 7:
-      mode = QPainter::RasterOp_SourceXorDestination;
-      break;
-    case 9:
-      mode = QPainter::RasterOp_SourceAndDestination;
-      break;
-    case 15:
-      mode = QPainter::RasterOp_SourceOrDestination;
-      break;
-    default:
-      break;
+  for (const RopMode& r : kRopModes) {
+    if (r.rop2 == m_state.rop2) mode = r.mode;
   }
   m_painter.setCompositionMode(mode);
   return true;
@@ -915,17 +880,11 @@ void MetafileCanvas::patBlt(const QRectF& dest, uint32_t rop) {
   if (!spendArea(kShapeCost + coveredArea(toImage.mapRect(dest.normalized())))) return;
   m_painter.setRenderHint(QPainter::Antialiasing, false);
   m_painter.setTransform(toImage);
-  switch (rop) {
-    case 0x00000042:
-      m_painter.fillRect(dest, Qt::black);
-      break;  // blackness
-    case 0x00FF0062:
-      m_painter.fillRect(dest, Qt::white);
-      break;  // whiteness
-    case 0x00F00021:
-      m_painter.fillRect(dest, makeBrush());
-      break;  // pattern copy
-    default:
-      break;
+  if (rop == kBlitBlackness) {
+    m_painter.fillRect(dest, Qt::black);
+  } else if (rop == kBlitWhiteness) {
+    m_painter.fillRect(dest, Qt::white);
+  } else if (rop == kBlitPatternCopy) {
+    m_painter.fillRect(dest, makeBrush());
   }
 }

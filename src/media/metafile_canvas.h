@@ -30,6 +30,17 @@ struct GdiObject {
   bool strikeOut = false;
   uint8_t quality = 0;  // 3 asks for glyphs without antialiasing
   QString faceName;
+
+  static GdiObject pen(uint32_t style, int32_t width, uint32_t colour) {
+    GdiObject o;
+    o.type = Pen, o.style = style, o.width = width, o.colour = colour;
+    return o;
+  }
+  static GdiObject brush(uint32_t style, uint32_t colour, uint32_t hatch) {
+    GdiObject o;
+    o.type = Brush, o.style = style, o.colour = colour, o.hatch = hatch;
+    return o;
+  }
 };
 
 // The device state of a metafile being played, and its drawing operations, on a QPainter. Both

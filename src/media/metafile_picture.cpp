@@ -7,16 +7,14 @@
 #include <cstring>
 #include <utility>
 
-#include "core/byte_reader.h"
 #include "core/safe_file.h"
+#include "media/metafile_headers.h"
 #include "media/metafile_players.h"
 #include "media/picture_scaling.h"
 
 namespace {
 
-constexpr uint32_t kPlaceableMagic = 0x9AC6CDD7;
-constexpr size_t kPlaceableSize = 22;
-constexpr size_t kStandardHeaderSize = 18;
+// An enhanced metafile shorter than this is refused, whatever its header says.
 constexpr size_t kEmfHeaderRead = 100;
 // Larger renderings are refused, as a display refuses surfaces it cannot make.
 constexpr int64_t kMaxSide = 4096;
@@ -24,21 +22,6 @@ constexpr int64_t kMaxSide = 4096;
 // that whole picture as a 24-bit bitmap record holds under 64 MiB. Larger files (or endless ones
 // such as /dev/zero) are refused before they are read.
 constexpr uint64_t kMaxFileBytes = 64ull * 1024 * 1024;
-
-// A metafile's fields are little-endian whatever the host; they are read in place once the
-// header's size has been checked.
-uint32_t readU32(const uint8_t* p) {
-  return loadU32(p);
-}
-int32_t readI32(const uint8_t* p) {
-  return static_cast<int32_t>(loadU32(p));
-}
-int16_t readI16(const uint8_t* p) {
-  return static_cast<int16_t>(loadU16(p));
-}
-uint16_t readU16(const uint8_t* p) {
-  return loadU16(p);
-}
 
 bool refuse(std::string* reason, const char* why) {
   if (reason) *reason = why;
@@ -50,12 +33,6 @@ std::vector<uint8_t> readWholeFile(const char* path, bool* ok, std::string* reas
   *ok = file.ok;
   if (!file.ok && reason) *reason = file.reason.empty() ? "the file cannot be read" : file.reason;
   return std::move(file.bytes);
-}
-
-// The standard header of a Windows metafile: a memory or disk metafile of nine header words.
-bool isWindowsMetafileHeader(const uint8_t* h) {
-  const uint16_t type = readU16(h);
-  return (type == 1 || type == 2) && readU16(h + 2) == 9;
 }
 
 // The rendering size of a picture whose header asks for width x height pixels: that size when
@@ -131,30 +108,32 @@ bool MetafilePicture::loadWmf(const char* path, int32_t defaultWidth, int32_t de
 bool MetafilePicture::loadWmfBytes(const uint8_t* data, size_t size, int32_t defaultWidth,
                                    int32_t defaultHeight, std::string* reason) {
   release();
-  if (!data || size < kPlaceableSize) return refuse(reason, "shorter than a metafile header");
+  if (!data || size < PlaceableHeader::kSize) return refuse(reason, "shorter than a metafile header");
   size_t start = 0;
   double width = defaultWidth;
   double height = defaultHeight;
   QRectF window(0, 0, defaultWidth, defaultHeight);
-  if (readU32(data) == kPlaceableMagic) {
-    const int16_t left = readI16(data + 6), top = readI16(data + 8), right = readI16(data + 10),
-                  bottom = readI16(data + 12);
-    uint16_t inch = readU16(data + 14);
-    if (inch == 0) inch = 96;
+  PlaceableHeader placeable;
+  if (readPlaceableHeader(data, size, &placeable) && placeable.magic == PlaceableHeader::kMagic) {
+    const int16_t left = placeable.left, top = placeable.top, right = placeable.right,
+                  bottom = placeable.bottom;
+    const uint16_t inch = placeable.unitsPerInch == 0 ? 96 : placeable.unitsPerInch;
     width = std::trunc((right - left) * 96.0 / inch + 0.5);
     height = std::trunc((bottom - top) * 96.0 / inch + 0.5);
     window = QRectF(left, top, right - left, bottom - top);
-    start = kPlaceableSize;
-    if (size < start + kStandardHeaderSize)
-      return refuse(reason, "no standard header after the placeable one");
+    start = PlaceableHeader::kSize;
   }
   const uint8_t* header = data + start;
-  if (!isWindowsMetafileHeader(header)) return refuse(reason, "no Windows metafile header");
+  WindowsMetafileHeader standard;
+  if (!readWindowsMetafileHeader(header, size - start, &standard))
+    return refuse(reason, "no standard header after the placeable one");
+  if (!standard.plausible()) return refuse(reason, "no Windows metafile header");
   // The standard header counts the whole metafile in 16-bit words. Some writers count the
   // placeable header in as well, so the count runs past the file: records that reach their
   // end-of-file record within the file are whole all the same; without one it is a short read.
-  uint64_t bytes = static_cast<uint64_t>(readU32(header + 6)) * 2;
-  if (bytes < kStandardHeaderSize || bytes > size - start) bytes = windowsMetafileEnd(header, size - start);
+  uint64_t bytes = static_cast<uint64_t>(standard.totalWords) * 2;
+  if (bytes < WindowsMetafileHeader::kSize || bytes > size - start)
+    bytes = windowsMetafileEnd(header, size - start);
   if (bytes == 0) return refuse(reason, "the records run past the file before an end-of-file record");
   return render(width, height, reason, [&](QImage* rendered) {
     return playWindowsMetafile(header, static_cast<size_t>(bytes), rendered, window);
@@ -170,19 +149,20 @@ bool MetafilePicture::loadEmf(const char* path, std::string* reason) {
 
 bool MetafilePicture::loadEmfBytes(const uint8_t* data, size_t size, std::string* reason) {
   release();
-  if (!data || size < kEmfHeaderRead) return refuse(reason, "shorter than an enhanced metafile header");
-  double width = static_cast<double>(readI32(data + 16)) - readI32(data + 8);
-  double height = static_cast<double>(readI32(data + 20)) - readI32(data + 12);
-  const uint32_t total = readU32(data + 48);
+  EnhancedMetafileHeader header;
+  if (!data || size < kEmfHeaderRead || !readEnhancedMetafileHeader(data, size, &header))
+    return refuse(reason, "shorter than an enhanced metafile header");
+  double width = static_cast<double>(header.bounds[2]) - header.bounds[0];
+  double height = static_cast<double>(header.bounds[3]) - header.bounds[1];
+  const uint32_t total = header.totalBytes;
   if (total < kEmfHeaderRead || total > size) return refuse(reason, "a file size in the header out of range");
-  if (readU32(data) != 1 || readU32(data + 40) != 0x464D4520)
-    return refuse(reason, "no enhanced metafile header");
+  if (!header.plausible()) return refuse(reason, "no enhanced metafile header");
   if (width > kMaxSide || height > kMaxSide) {
     // The bounds count pixels of the device the picture was made for, which for some writers
     // is a printer of 1200 dots an inch: past the limit, the frame (hundredths of a millimetre)
     // at the 96 pixels an inch of a screen gives the size it was drawn at.
-    const double frameWidth = static_cast<double>(readI32(data + 32)) - readI32(data + 24);
-    const double frameHeight = static_cast<double>(readI32(data + 36)) - readI32(data + 28);
+    const double frameWidth = static_cast<double>(header.frame[2]) - header.frame[0];
+    const double frameHeight = static_cast<double>(header.frame[3]) - header.frame[1];
     if (frameWidth > 0 && frameHeight > 0) {
       width = std::trunc(frameWidth * 96.0 / 2540.0 + 0.5);
       height = std::trunc(frameHeight * 96.0 / 2540.0 + 0.5);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/byte_reader.h"
+#include "core/byte_writer.h"
 #include "core/pixel.h"
 
 namespace {
@@ -75,12 +76,14 @@ void drawPreviewBitmap(uint8_t* dib, const PixelBuffer& source) {
 }
 
 void writePreviewHeader(uint8_t* dib, int32_t width, int32_t height) {
-  std::memset(dib, 0, kPreviewHeaderSize);
-  storeU32(dib, kPreviewHeaderSize);
-  std::memcpy(dib + 4, &width, 4);
-  std::memcpy(dib + 8, &height, 4);
-  dib[12] = 1;
-  dib[14] = 32;
+  // A bitmap info header: its size, the sides, one plane of 32 bits a pixel, the rest zero.
+  ByteWriter header(dib, kPreviewHeaderSize);
+  header.u32(kPreviewHeaderSize);
+  header.i32(width);
+  header.i32(height);
+  header.u16(1);
+  header.u16(32);
+  header.zeros(kPreviewHeaderSize - 16);
 }
 
 PixelBuffer packedView(const std::vector<Pixel16>& pixels, uint32_t width, uint32_t height) {

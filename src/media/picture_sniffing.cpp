@@ -14,15 +14,11 @@ bool startsWith(const uint8_t* head, size_t size, size_t at, const char* magic, 
   return size >= at + length && std::memcmp(head + at, magic, length) == 0;
 }
 
-uint32_t bigEndian32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
 // A PNG is animated when an animation control chunk comes before the first image data.
 SniffedKind sniffPng(const uint8_t* head, size_t size) {
   size_t at = 8;
   while (at + 8 <= size) {
-    const uint32_t length = bigEndian32(head + at);
+    const uint32_t length = loadU32BigEndian(head + at);
     const uint8_t* type = head + at + 4;
     if (std::memcmp(type, "acTL", 4) == 0) return SniffedKind::kAnimation;
     if (std::memcmp(type, "IDAT", 4) == 0) return SniffedKind::kStill;

@@ -235,19 +235,27 @@ uint32_t PictureSource::control(uint32_t code, uint32_t value) {
   return 0;
 }
 
+// The still kinds draw alike; a video and a scene draw themselves.
+template <class Draw>
+void PictureSource::drawStill(Draw draw) const {
+  if (m_archivePicture) {
+    draw(*m_archivePicture);
+  } else if (m_jpeg) {
+    draw(*m_jpeg);
+  } else if (m_metafile) {
+    draw(*m_metafile);
+  } else if (m_still) {
+    draw(*m_still);
+  }
+}
+
 void PictureSource::draw(const PixelBuffer& target) {
   if (m_video) {
     m_video->draw(target);
   } else if (m_scene) {
     m_scene->draw(target);
-  } else if (m_archivePicture) {
-    m_archivePicture->drawInto(target);
-  } else if (m_jpeg) {
-    m_jpeg->drawInto(target);
-  } else if (m_metafile) {
-    m_metafile->drawInto(target);
-  } else if (m_still) {
-    m_still->drawInto(target);
+  } else {
+    drawStill([&](auto& still) { still.drawInto(target); });
   }
 }
 
@@ -256,13 +264,7 @@ void PictureSource::drawPreview(uint8_t* dib) const {
     m_video->preview(dib);
   } else if (m_scene) {
     m_scene->drawPreview(dib);
-  } else if (m_archivePicture) {
-    m_archivePicture->drawPreview(dib);
-  } else if (m_jpeg) {
-    m_jpeg->drawPreview(dib);
-  } else if (m_metafile) {
-    m_metafile->drawPreview(dib);
-  } else if (m_still) {
-    m_still->drawPreview(dib);
+  } else {
+    drawStill([&](auto& still) { still.drawPreview(dib); });
   }
 }

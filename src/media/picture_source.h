@@ -60,6 +60,9 @@ class PictureSource {
   bool openStill(const char* name);
   bool openByContent(const char* name, bool jpegTried);
   void noteFailure(int reason);
+  // Calls draw with the still picture that is open, if one is.
+  template <class Draw>
+  void drawStill(Draw draw) const;
 
   PictureHost* m_host;
   AnimationButton* m_button;

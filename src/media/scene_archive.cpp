@@ -10,9 +10,14 @@
 
 namespace {
 
+bool refuse(SceneArchiveOpening* out, const char* reason) {
+  out->reason = reason;
+  return false;
+}
+
 bool openFrom(std::unique_ptr<Archive> archive, int32_t initialMute, bool playing, SceneArchiveOpening* out) {
   *out = SceneArchiveOpening{};
-  if (!archive->hasDirectory()) return false;
+  if (!archive->hasDirectory()) return refuse(out, archive->directoryReason());
   // The script is named after the name in the archive's header, not the file's.
   std::string script = archive->name();
   script.resize(script.size() > 4 ? script.size() - 4 : 0);
@@ -26,9 +31,9 @@ bool openFrom(std::unique_ptr<Archive> archive, int32_t initialMute, bool playin
     return true;
   }
   SpriteImage* still = archive->objectByTag(kTagStill);
-  if (!still) return false;
+  if (!still) return refuse(out, "neither a script nor a still image");
   auto picture = std::make_unique<ArchivePicture>(std::move(archive), still);
-  if (!picture->prepare()) return false;
+  if (!picture->prepare()) return refuse(out, "the still image cannot be shown");
   out->kind = kKindArchivePicture;
   out->width = picture->width();
   out->height = picture->height();
@@ -39,12 +44,12 @@ bool openFrom(std::unique_ptr<Archive> archive, int32_t initialMute, bool playin
 }  // namespace
 
 bool openSceneArchive(const char* fileName, int32_t initialMute, bool playing, SceneArchiveOpening* out) {
-  if (!fileName || !*fileName) return false;
+  if (!fileName || !*fileName) return refuse(out, "no file name");
   return openFrom(std::make_unique<Archive>(fileName, 0), initialMute, playing, out);
 }
 
 bool openSceneArchiveBytes(const uint8_t* data, uint32_t size, int32_t initialMute, bool playing,
                            SceneArchiveOpening* out) {
-  if (!data || size == 0) return false;
+  if (!data || size == 0) return refuse(out, "no bytes");
   return openFrom(std::make_unique<Archive>(data, size), initialMute, playing, out);
 }

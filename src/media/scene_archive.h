@@ -14,9 +14,12 @@ struct SceneArchiveOpening {
   std::unique_ptr<ArchivePicture> picture;
   uint32_t width = 0;
   uint32_t height = 0;
+  // Why the archive did not open; empty when it did.
+  const char* reason = "";
 };
 
-// False when the file is no readable archive or holds neither a script nor a "fons" image.
+// False, with the reason in out, when the file is no readable archive or holds neither a
+// script nor a "fons" image it can show.
 bool openSceneArchive(const char* fileName, int32_t initialMute, bool playing, SceneArchiveOpening* out);
 // The same over the bytes of an archive in memory, which must outlive what opens.
 bool openSceneArchiveBytes(const uint8_t* data, uint32_t size, int32_t initialMute, bool playing,

@@ -12,7 +12,9 @@
 #include <QTransform>
 #include <algorithm>
 #include <cstring>
+#include <span>
 
+#include "core/byte_reader.h"
 #include "core/safe_file.h"
 #include "media/picture_limits.h"
 
@@ -32,34 +34,32 @@ bool readWholeFile(const char* path, std::vector<uint8_t>* bytes) {
   return true;
 }
 
-uint32_t readU32(const uint8_t* p, bool bigEndian) {
-  return bigEndian ? (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]
-                   : (uint32_t{p[3]} << 24) | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
-}
-
-uint16_t readU16(const uint8_t* p, bool bigEndian) {
-  return static_cast<uint16_t>(bigEndian ? (p[0] << 8) | p[1] : (p[1] << 8) | p[0]);
-}
-
 // The orientation (1 to 8) an EXIF block gives its picture in the first directory; 0 when it
 // gives none. The block is laid out as a TIFF file: byte order, the directory's offset, then
 // entries of 12 bytes (tag, type, count, value).
-int exifOrientation(const uint8_t* exif, size_t size) {
+int exifOrientation(std::span<const uint8_t> exif) {
   constexpr uint16_t kOrientationTag = 0x0112;
   constexpr uint16_t kShortType = 3;
-  if (size < 8) return 0;
-  const bool bigEndian = exif[0] == 'M' && exif[1] == 'M';
-  if (!bigEndian && !(exif[0] == 'I' && exif[1] == 'I')) return 0;
-  if (readU16(exif + 2, bigEndian) != 42) return 0;
-  const uint32_t directory = readU32(exif + 4, bigEndian);
-  if (directory > size - 2) return 0;
-  const uint32_t entries = readU16(exif + directory, bigEndian);
-  for (uint32_t i = 0; i < entries; ++i) {
-    const size_t at = directory + 2 + static_cast<size_t>(i) * 12;
-    if (at + 12 > size) return 0;
-    if (readU16(exif + at, bigEndian) != kOrientationTag) continue;
-    if (readU16(exif + at + 2, bigEndian) != kShortType) return 0;
-    const int value = readU16(exif + at + 8, bigEndian);
+  ByteReader in(exif);
+  const std::span<const uint8_t> order = in.view(2);
+  if (order.empty()) return 0;
+  if (order[0] == 'M' && order[1] == 'M') {
+    in.setOrder(ByteOrder::kBig);
+  } else if (order[0] != 'I' || order[1] != 'I') {
+    return 0;
+  }
+  if (in.u16() != 42) return 0;
+  in.seek(in.u32());
+  const uint32_t entries = in.u16();
+  for (uint32_t i = 0; i < entries && !in.failed(); ++i) {
+    const uint16_t tag = in.u16();
+    const uint16_t type = in.u16();
+    in.skip(4);  // the count
+    const uint16_t value = in.u16();
+    in.skip(2);
+    if (in.failed()) return 0;
+    if (tag != kOrientationTag) continue;
+    if (type != kShortType) return 0;
     return value >= 1 && value <= 8 ? value : 0;
   }
   return 0;
@@ -68,15 +68,18 @@ int exifOrientation(const uint8_t* exif, size_t size) {
 // The EXIF orientation of a PNG, from its "eXIf" chunk, which Qt's PNG reader passes over.
 int pngExifOrientation(const uint8_t* data, size_t size) {
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return 0;
-  size_t at = 8;
-  while (at + 8 <= size) {
-    const uint32_t length = readU32(data + at, true);
-    const uint8_t* type = data + at + 4;
-    if (length > size - at - 8) return 0;
-    if (std::memcmp(type, "eXIf", 4) == 0) return exifOrientation(data + at + 8, length);
-    if (std::memcmp(type, "IDAT", 4) == 0) return 0;
-    at += size_t{length} + 12;
+  ByteReader in(data, size);
+  in.setOrder(ByteOrder::kBig);
+  const std::span<const uint8_t> signature = in.view(8);
+  if (signature.empty() || std::memcmp(signature.data(), kSignature, 8) != 0) return 0;
+  while (in.has(8)) {
+    const uint32_t length = in.u32();
+    const std::span<const uint8_t> type = in.view(4);
+    const std::span<const uint8_t> chunk = in.view(length);
+    if (in.failed()) return 0;
+    if (std::memcmp(type.data(), "eXIf", 4) == 0) return exifOrientation(chunk);
+    if (std::memcmp(type.data(), "IDAT", 4) == 0) return 0;
+    in.skip(4);  // the check sum
   }
   return 0;
 }
@@ -102,22 +105,23 @@ QImage upright(const QImage& image, int value) {
 
 }  // namespace
 
-void StillPicture::clear() {
-  m_decoded.clear();
+bool StillPicture::refuseTooLarge(const char* reason) {
+  m_failure = Failure::kTooLarge;
+  return refuse(reason);
 }
 
 bool StillPicture::load(const char* path) {
-  clear();
   m_failure = Failure::kNotPicture;
   std::vector<uint8_t> bytes;
-  if (!readWholeFile(path, &bytes)) return false;
+  if (!readWholeFile(path, &bytes)) return refuse("unreadable, empty or too large a file");
   return decode(bytes.data(), bytes.size());
 }
 
 bool StillPicture::decode(const uint8_t* data, size_t size) {
-  clear();
+  m_decoded.clear();
   m_failure = Failure::kNotPicture;
-  if (!data || size == 0 || size > static_cast<size_t>(kMaxFileBytes)) return false;
+  if (!data || size == 0) return refuse("no bytes");
+  if (size > static_cast<size_t>(kMaxFileBytes)) return refuse("larger than any picture file");
   static const bool limitSet = [] {
     QImageReader::setAllocationLimit(kAllocationLimitMegabytes);
     return true;
@@ -127,37 +131,32 @@ bool StillPicture::decode(const uint8_t* data, size_t size) {
       QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   QBuffer device;
   device.setData(bytes);
-  if (!device.open(QIODevice::ReadOnly)) return false;
+  if (!device.open(QIODevice::ReadOnly)) return refuse("the bytes could not be opened");
   QImageReader reader(&device);
   reader.setDecideFormatFromContent(true);
   reader.setAutoTransform(true);
-  if (!reader.canRead()) return false;
+  if (!reader.canRead()) return refuse("no picture format reads it");
   // The size from the header, before anything is decoded; turned by a quarter it swaps its sides.
   const QSize stated = reader.size();
   // A format that does not tell its size before decoding (an MNG stream) could allocate any size:
   // it is not read.
-  if (!stated.isValid()) return false;
+  if (!stated.isValid()) return refuse("no size stated before the pixels");
   // Qt states a GIF's size from its first frame but decodes onto the whole logical screen, whose
   // sides are the little-endian words at bytes 6 and 8: a few bytes could ask for a gigabyte.
   int64_t width = stated.width(), height = stated.height();
   if (size >= 10 && std::memcmp(data, "GIF8", 4) == 0) {
-    width = std::max<int64_t>(width, readU16(data + 6, false));
-    height = std::max<int64_t>(height, readU16(data + 8, false));
+    width = std::max<int64_t>(width, loadU16(data + 6));
+    height = std::max<int64_t>(height, loadU16(data + 8));
   }
-  if (!pictureSizeAllowed(width, height)) {
-    m_failure = Failure::kTooLarge;
-    return false;
-  }
+  if (!pictureSizeAllowed(width, height)) return refuseTooLarge("larger than the game cuts");
   QImage image = reader.read();
-  if (image.isNull()) return false;
+  if (image.isNull()) return refuse("the pixels do not decode");
   if (reader.transformation() == QImageIOHandler::TransformationNone) {
     const int orientation = pngExifOrientation(data, size);
     if (orientation > 1) image = upright(image, orientation);
   }
-  if (!pictureSizeAllowed(image.width(), image.height())) {
-    m_failure = Failure::kTooLarge;
-    return false;
-  }
+  if (!pictureSizeAllowed(image.width(), image.height()))
+    return refuseTooLarge("decodes larger than the game cuts");
   if (image.hasAlphaChannel()) {
     QImage onWhite(image.size(), QImage::Format_RGB16);
     onWhite.fill(Qt::white);
@@ -168,12 +167,13 @@ bool StillPicture::decode(const uint8_t* data, size_t size) {
   } else if (image.format() != QImage::Format_RGB16) {
     image = image.convertToFormat(QImage::Format_RGB16);
   }
-  if (image.isNull()) return false;
+  if (image.isNull()) return refuse("no memory to convert the pixels");
   m_decoded.allocate(static_cast<uint32_t>(image.width()), static_cast<uint32_t>(image.height()), 0);
   for (uint32_t y = 0; y < m_decoded.height(); ++y) {
     std::memcpy(m_decoded.row(y), image.constScanLine(static_cast<int>(y)),
                 static_cast<size_t>(m_decoded.width()) * sizeof(Pixel16));
   }
   m_failure = Failure::kNone;
+  m_reason = "";
   return true;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "media/metafile_canvas.h"
+#include "media/metafile_record_table.h"
 
 namespace wmf {
 namespace {
@@ -34,23 +35,19 @@ void drawBitmap(MetafileCanvas& canvas, const Record& r, size_t dibAt, const QRe
     return;
   }
   const uint8_t* dib = r.bytes(dibAt);
-  uint32_t headerSize;
-  std::memcpy(&headerSize, dib, 4);
+  const uint32_t headerSize = loadU32(dib);
   if (headerSize > n) return;
   // The bits follow the header and the colour table, whose size depends on the header.
   size_t tableBytes = 0;
   if (headerSize >= 40) {
-    uint16_t bitCount;
-    uint32_t compression, used;
-    std::memcpy(&bitCount, dib + 14, 2);
-    std::memcpy(&compression, dib + 16, 4);
-    std::memcpy(&used, dib + 32, 4);
+    const uint16_t bitCount = loadU16(dib + 14);
+    const uint32_t compression = loadU32(dib + 16);
+    const uint32_t used = loadU32(dib + 32);
     if (bitCount <= 8)
       tableBytes = 4 * static_cast<size_t>(used ? std::min<uint32_t>(used, 256) : (1u << bitCount));
     if (compression == 3 && headerSize == 40) tableBytes = 12;
   } else if (headerSize == 12) {
-    uint16_t bitCount;
-    std::memcpy(&bitCount, dib + 10, 2);
+    const uint16_t bitCount = loadU16(dib + 10);
     if (bitCount <= 8) tableBytes = 3 * static_cast<size_t>(1u << bitCount);
   }
   const size_t infoSize = headerSize + tableBytes;
@@ -58,30 +55,21 @@ void drawBitmap(MetafileCanvas& canvas, const Record& r, size_t dibAt, const QRe
   canvas.drawDib(dest, src, dib, infoSize, dib + infoSize, n - infoSize, rop);
 }
 
-using PointsDraw = void (MetafileCanvas::*)(const std::vector<QPointF>&);
-using BoxDraw = void (MetafileCanvas::*)(double, double, double, double);
-using PointSet = void (MetafileCanvas::*)(double, double);
-using ValueSet = void (MetafileCanvas::*)(uint32_t);
+using Player = metafile::Player<Record>;
 
-// Records of one point, one word, one colour or a box, every point stored y first and a box
+// Records of one word, one colour, one point or a box, every point stored y first and a box
 // from its bottom right corner; and records of a count of points and the points.
-template <PointSet set>
-void point(MetafileCanvas& canvas, const Record& r) {
-  (canvas.*set)(r.i(1), r.i(0));
-}
-template <ValueSet set>
-void word(MetafileCanvas& canvas, const Record& r) {
-  (canvas.*set)(r.u(0));
-}
-template <ValueSet set>
+template <metafile::ValueSet set>
+constexpr Player word = metafile::value<Record, set, 0>;
+template <metafile::PointSet set>
+constexpr Player point = metafile::point<Record, set, 1, 0>;
+template <metafile::BoxDraw draw>
+constexpr Player box = metafile::box<Record, draw, 3, 2, 1, 0>;
+template <metafile::ValueSet set>
 void colour(MetafileCanvas& canvas, const Record& r) {
   (canvas.*set)(r.u32(0));
 }
-template <BoxDraw draw>
-void box(MetafileCanvas& canvas, const Record& r) {
-  (canvas.*draw)(r.i(3), r.i(2), r.i(1), r.i(0));
-}
-template <PointsDraw draw>
+template <metafile::PointsDraw draw>
 void points(MetafileCanvas& canvas, const Record& r) {
   (canvas.*draw)(readPoints(r, 1, r.u(0)));
 }
@@ -90,43 +78,26 @@ void points(MetafileCanvas& canvas, const Record& r) {
 void setMapMode(MetafileCanvas& canvas, const Record& r) {
   canvas.setMapMode(r.i(0));
 }
-void saveDc(MetafileCanvas& canvas, const Record&) {
-  canvas.saveDc();
-}
 void restoreDc(MetafileCanvas& canvas, const Record& r) {
   canvas.restoreDc(r.i(0));
 }
 
 // Objects; each takes the lowest free slot of the object table.
 void createPenIndirect(MetafileCanvas& canvas, const Record& r) {
-  GdiObject pen;
-  pen.type = GdiObject::Pen;
-  pen.style = r.u(0);
-  pen.width = r.i(1);
-  pen.colour = r.u32(3);
-  canvas.createObject(pen);
+  canvas.createObject(GdiObject::pen(r.u(0), r.i(1), r.u32(3)));
 }
 
 void createBrushIndirect(MetafileCanvas& canvas, const Record& r) {
-  GdiObject brush;
-  brush.type = GdiObject::Brush;
-  brush.style = r.u(0);
-  brush.colour = r.u32(1);
-  brush.hatch = r.u(3);
-  canvas.createObject(brush);
+  canvas.createObject(GdiObject::brush(r.u(0), r.u32(1), r.u(3)));
 }
 
 // A pattern brush from a packed bitmap after the style and usage words.
 void dibCreatePatternBrush(MetafileCanvas& canvas, const Record& r) {
-  GdiObject brush;
-  brush.type = GdiObject::Brush;
-  brush.style = 5;
+  GdiObject brush = GdiObject::brush(5, 0, 0);
   const size_t n = r.bytesFrom(2);
   if (n >= 40) {
-    uint32_t headerSize;
-    std::memcpy(&headerSize, r.bytes(2), 4);
-    uint16_t bitCount = 0;
-    if (headerSize >= 40 && headerSize <= n) std::memcpy(&bitCount, r.bytes(2) + 14, 2);
+    const uint32_t headerSize = loadU32(r.bytes(2));
+    const uint16_t bitCount = headerSize >= 40 && headerSize <= n ? loadU16(r.bytes(2) + 14) : 0;
     const size_t info = headerSize + (bitCount <= 8 && bitCount ? 4 * (1u << bitCount) : 0);
     if (info <= n) brush.pattern = canvas.decodePattern(r.bytes(2), info, r.bytes(2) + info, n - info);
   }
@@ -256,16 +227,9 @@ void dibBitBlt(MetafileCanvas& canvas, const Record& r) {
   }
 }
 
-using Player = void (*)(MetafileCanvas&, const Record&);
-
-struct Entry {
-  uint16_t function;
-  Player play;
-};
-
 using M = MetafileCanvas;
 
-constexpr Entry kEntries[] = {
+constexpr metafile::Entry<uint16_t, Record> kEntries[] = {
     {kArc, arc<M::ArcOnly>},
     {kChord, arc<M::ChordShape>},
     {kCreateBrushIndirect, createBrushIndirect},
@@ -291,7 +255,7 @@ constexpr Entry kEntries[] = {
     {kRectangle, box<&M::rectangle>},
     {kRestoreDc, restoreDc},
     {kRoundRect, roundRect},
-    {kSaveDc, saveDc},
+    {kSaveDc, metafile::noFields<Record, &M::saveDc>},
     {kSelectObject, word<&M::selectObject>},
     {kSetBkColor, colour<&M::setBkColour>},
     {kSetBkMode, word<&M::setBkMode>},
@@ -311,30 +275,13 @@ constexpr Entry kEntries[] = {
 
 // The low byte tells the functions this player knows apart, so a table of 256 slots finds a
 // record's entry in one step; the entry's whole number must still match.
-constexpr bool lowBytesDistinct() {
-  std::array<bool, 256> taken{};
-  for (const Entry& e : kEntries) {
-    if (taken[e.function & 0xFF]) return false;
-    taken[e.function & 0xFF] = true;
-  }
-  return true;
-}
-static_assert(lowBytesDistinct(), "two record functions share a low byte");
-
-constexpr std::array<Entry, 256> buildTable() {
-  std::array<Entry, 256> table{};
-  for (const Entry& e : kEntries)
-    table[e.function & 0xFF] = e;
-  return table;
-}
-
-constexpr std::array<Entry, 256> kTable = buildTable();
+constexpr metafile::RecordTable<uint16_t, Record, 256> kTable(kEntries);
+static_assert(kTable.distinct(), "two record functions share a low byte");
 
 }  // namespace
 
 void playRecord(MetafileCanvas& canvas, const Record& record) {
-  const Entry& e = kTable[record.function & 0xFF];
-  if (e.play && e.function == record.function) e.play(canvas, record);
+  if (const Player play = kTable.find(record.function)) play(canvas, record);
 }
 
 }  // namespace wmf

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/byte_reader.h"
+
 class MetafileCanvas;
 
 // Record functions of a Windows metafile; the high byte of each is its usual count of
@@ -59,9 +61,7 @@ struct Record {
   const uint8_t* data;  // the first parameter word
   size_t words;
 
-  int16_t i(size_t k) const {
-    return k < words ? static_cast<int16_t>(data[2 * k] | (data[2 * k + 1] << 8)) : 0;
-  }
+  int16_t i(size_t k) const { return k < words ? static_cast<int16_t>(loadU16(data + 2 * k)) : 0; }
   uint16_t u(size_t k) const { return static_cast<uint16_t>(i(k)); }
   uint32_t u32(size_t k) const {
     return static_cast<uint32_t>(u(k)) | (static_cast<uint32_t>(u(k + 1)) << 16);

@@ -284,81 +284,74 @@ Head headInPixels(const MaskCanvas& canvas, const EdgeSpec& edge) {
 }  // namespace
 
 void MaskCanvas::knobUp(const EdgeSpec& edge) {
-  const Head h = headInPixels(*this, edge);
-  const int32_t neckLeft = toColumn(edge.neck[0]);
-  const int32_t backY = toRow(edge.neck[1]);
-  const int32_t neckRight = toColumn(edge.neck[2]);
-  setBox(std::min(neckLeft, h.left), h.top, std::max(neckRight, h.right), backY);
-  clearBox();
-  quarterEllipseUpperLeft(h.left, h.top, h.centreX, h.centreY);
-  quarterEllipseUpperRight(h.centreX, h.top, h.right, h.centreY);
-  drawLine(h.left, h.centreY, neckLeft, backY, Boundary::kLeft);
-  drawLine(h.right, h.centreY, neckRight, backY, Boundary::kRight);
-  fillSpans();
+  verticalKnob(edge, true);
 }
 
 void MaskCanvas::knobDown(const EdgeSpec& edge) {
+  verticalKnob(edge, false);
+}
+
+// A knob on a top or bottom side: the head's outer half as two quarter ellipses, and the neck's
+// lines from the ends of the head's diameter to the back row behind the cut line.
+void MaskCanvas::verticalKnob(const EdgeSpec& edge, bool up) {
   const Head h = headInPixels(*this, edge);
   const int32_t neckLeft = toColumn(edge.neck[0]);
   const int32_t backY = toRow(edge.neck[1]);
   const int32_t neckRight = toColumn(edge.neck[2]);
-  setBox(std::min(neckLeft, h.left), backY, std::max(neckRight, h.right), h.bottom);
+  setBox(std::min(neckLeft, h.left), up ? h.top : backY, std::max(neckRight, h.right), up ? backY : h.bottom);
   clearBox();
-  quarterEllipseLowerLeft(h.left, h.centreY, h.centreX, h.bottom);
-  quarterEllipseLowerRight(h.centreX, h.centreY, h.right, h.bottom);
+  if (up) {
+    quarterEllipseUpperLeft(h.left, h.top, h.centreX, h.centreY);
+    quarterEllipseUpperRight(h.centreX, h.top, h.right, h.centreY);
+  } else {
+    quarterEllipseLowerLeft(h.left, h.centreY, h.centreX, h.bottom);
+    quarterEllipseLowerRight(h.centreX, h.centreY, h.right, h.bottom);
+  }
   drawLine(h.left, h.centreY, neckLeft, backY, Boundary::kLeft);
   drawLine(h.right, h.centreY, neckRight, backY, Boundary::kRight);
   fillSpans();
 }
 
 void MaskCanvas::knobRight(const EdgeSpec& edge) {
-  const Head h = headInPixels(*this, edge);
-  const int32_t backX = toColumn(edge.neck[0]);
-  const int32_t neckTop = toRow(edge.neck[1]);
-  const int32_t neckBottom = toRow(edge.neck[3]);
-  setBox(backX, std::min(neckTop, h.top), h.right, std::max(neckBottom, h.bottom));
-  clearBox();
-  drawLine(backX, neckTop, backX, neckBottom, Boundary::kLeft);
-  quarterEllipseLowerRight(h.centreX, h.centreY, h.right, h.bottom);
-  quarterEllipseUpperRight(h.centreX, h.top, h.right, h.centreY);
-  if (neckTop < h.top) {
-    drawLine(backX, neckTop, h.centreX, h.top, Boundary::kRight);
-  } else if (neckTop > h.top) {
-    drawLine(backX, neckTop, h.centreX, h.top, Boundary::kLeft);
-  }
-  if (neckBottom < h.bottom) {
-    drawLine(backX, neckBottom, h.centreX, h.bottom, Boundary::kLeft);
-  } else if (neckBottom > h.bottom) {
-    drawLine(backX, neckBottom, h.centreX, h.bottom, Boundary::kRight);
-  }
-  fillSpans();
-  if (neckTop == h.top) outlineRow(neckTop, backX, h.centreX);
-  if (neckBottom == h.bottom) outlineRow(neckBottom, backX, h.centreX);
+  sideKnob(edge, true);
 }
 
 void MaskCanvas::knobLeft(const EdgeSpec& edge) {
+  sideKnob(edge, false);
+}
+
+// A knob on a right or left side: the back line along the side, the head's outer half as two
+// quarter ellipses, and the neck's slanting lines from the back to the head's top and bottom.
+// Which boundary of the inside a line stands for turns over with the knob's side, and with the
+// way the line slants; a neck line that does not slant only outlines its row.
+void MaskCanvas::sideKnob(const EdgeSpec& edge, bool towardRight) {
   const Head h = headInPixels(*this, edge);
   const int32_t backX = toColumn(edge.neck[0]);
   const int32_t neckTop = toRow(edge.neck[1]);
   const int32_t neckBottom = toRow(edge.neck[3]);
-  setBox(h.left, std::min(neckTop, h.top), backX, std::max(neckBottom, h.bottom));
+  const Boundary outer = towardRight ? Boundary::kRight : Boundary::kLeft;
+  const Boundary inner = towardRight ? Boundary::kLeft : Boundary::kRight;
+  const int32_t nearX = towardRight ? backX : h.left;
+  const int32_t farX = towardRight ? h.right : backX;
+  setBox(nearX, std::min(neckTop, h.top), farX, std::max(neckBottom, h.bottom));
   clearBox();
-  drawLine(backX, neckTop, backX, neckBottom, Boundary::kRight);
-  quarterEllipseLowerLeft(h.left, h.centreY, h.centreX, h.bottom);
-  quarterEllipseUpperLeft(h.left, h.top, h.centreX, h.centreY);
-  if (neckTop < h.top) {
-    drawLine(backX, neckTop, h.centreX, h.top, Boundary::kLeft);
-  } else if (neckTop > h.top) {
-    drawLine(backX, neckTop, h.centreX, h.top, Boundary::kRight);
+  drawLine(backX, neckTop, backX, neckBottom, inner);
+  if (towardRight) {
+    quarterEllipseLowerRight(h.centreX, h.centreY, h.right, h.bottom);
+    quarterEllipseUpperRight(h.centreX, h.top, h.right, h.centreY);
+  } else {
+    quarterEllipseLowerLeft(h.left, h.centreY, h.centreX, h.bottom);
+    quarterEllipseUpperLeft(h.left, h.top, h.centreX, h.centreY);
   }
-  if (neckBottom < h.bottom) {
-    drawLine(backX, neckBottom, h.centreX, h.bottom, Boundary::kRight);
-  } else if (neckBottom > h.bottom) {
-    drawLine(backX, neckBottom, h.centreX, h.bottom, Boundary::kLeft);
+  if (neckTop != h.top) drawLine(backX, neckTop, h.centreX, h.top, neckTop < h.top ? outer : inner);
+  if (neckBottom != h.bottom) {
+    drawLine(backX, neckBottom, h.centreX, h.bottom, neckBottom < h.bottom ? inner : outer);
   }
   fillSpans();
-  if (neckTop == h.top) outlineRow(neckTop, h.centreX, backX);
-  if (neckBottom == h.bottom) outlineRow(neckBottom, h.centreX, backX);
+  const int32_t fromX = towardRight ? backX : h.centreX;
+  const int32_t toX = towardRight ? h.centreX : backX;
+  if (neckTop == h.top) outlineRow(neckTop, fromX, toX);
+  if (neckBottom == h.bottom) outlineRow(neckBottom, fromX, toX);
 }
 
 void MaskCanvas::growBox(int32_t newMinX, int32_t newMinY, int32_t newMaxX, int32_t newMaxY) {

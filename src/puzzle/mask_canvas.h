@@ -87,6 +87,8 @@ class MaskCanvas {
   void plot(int32_t x, int32_t y);
   void setSpan(Boundary boundary, int32_t y, int32_t x);
   void outlineRow(int32_t y, int32_t fromX, int32_t toX);
+  void verticalKnob(const EdgeSpec& edge, bool up);
+  void sideKnob(const EdgeSpec& edge, bool towardRight);
   void setBox(int32_t newMinX, int32_t newMinY, int32_t newMaxX, int32_t newMaxY);
 };
 

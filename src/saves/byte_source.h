@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/byte_reader.h"
+
 // Where the saved-puzzle reader takes its bytes from. A failed read is sticky: every later read
 // fails at once, so the reader checks failed() at its checkpoints instead of after every field.
 class ByteSource {
@@ -16,14 +18,11 @@ class ByteSource {
 // its block packing. Tests and the fuzz target read through it.
 class MemoryByteSource : public ByteSource {
  public:
-  MemoryByteSource(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+  MemoryByteSource(const uint8_t* data, size_t size) : m_in(data, size) {}
 
-  bool read(void* data, size_t size) override;
-  bool failed() const override { return m_failed; }
+  bool read(void* data, size_t size) override { return m_in.bytes(data, size); }
+  bool failed() const override { return m_in.failed(); }
 
  private:
-  const uint8_t* m_data;
-  size_t m_size;
-  size_t m_position = 0;
-  bool m_failed = false;
+  ByteReader m_in;
 };

@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "archive/little_endian.h"
+#include "archive/archive_fields.h"
 #include "core/safe_file.h"
 #include "platform/display.h"
 
@@ -43,12 +43,12 @@ bool BackgroundPicture::loadFrom(uint64_t size, const ReadAt& read) {
   uint8_t header[kFileHeaderSize + kInfoHeaderSize];
   if (size < sizeof(header) || !read(0, header, sizeof(header))) return false;
   const uint8_t* info = header + kFileHeaderSize;
-  if (readU32(info) != kInfoHeaderSize) return false;
-  const int32_t width = readI32(info + 4);
-  const int32_t storedHeight = readI32(info + 8);
-  const uint16_t bits = readU16(info + 14);
-  const uint32_t compression = readU32(info + 16);
-  const uint32_t coloursUsed = readU32(info + 32);
+  if (loadU32(info) != kInfoHeaderSize) return false;
+  const int32_t width = loadI32(info + 4);
+  const int32_t storedHeight = loadI32(info + 8);
+  const uint16_t bits = loadU16(info + 14);
+  const uint32_t compression = loadU32(info + 16);
+  const uint32_t coloursUsed = loadU32(info + 32);
   if (compression != 0) return false;
   if (width <= 0 || width > kMaxSide || storedHeight == 0 || storedHeight < -kMaxSide ||
       storedHeight > kMaxSide) {
@@ -94,7 +94,7 @@ bool BackgroundPicture::loadFrom(uint64_t size, const ReadAt& read) {
   }
 
   // The pixel rows must all be in the file before anything is made for them.
-  const uint64_t dataAt = readU32(header + kFileHeaderOffsetBits);
+  const uint64_t dataAt = loadU32(header + kFileHeaderOffsetBits);
   const uint64_t dataBytes = rowBytes * static_cast<uint32_t>(height);
   if (dataAt > size || dataBytes > size - dataAt) return false;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "archive/little_endian.h"
+#include "archive/archive_fields.h"
 #include "archive/skin_archive.h"
 
 namespace {
@@ -19,22 +19,22 @@ constexpr size_t kPaletteSize = 1024;
 bool ButtonImage::readEntryHeader(const uint8_t* data, size_t size, uint32_t* frameCount, int32_t* offsetX,
                                   int32_t* offsetY) {
   if (!data || size < kEntryHeaderSize) return false;
-  const uint32_t count = readU32(data);
+  const uint32_t count = loadU32(data);
   if (uint64_t{count} * kLocatorSize > size - kEntryHeaderSize) return false;
   *frameCount = count;
-  *offsetX = readI32(data + 4);
-  *offsetY = readI32(data + 8);
+  *offsetX = loadI32(data + 4);
+  *offsetY = loadI32(data + 8);
   return true;
 }
 
 bool ButtonImage::readFrame(const uint8_t* block, size_t size, int32_t offsetX, int32_t offsetY,
                             ButtonFrame* frame) {
   if (!block || size < kRectangleSize + kInfoHeaderSize) return false;
-  const int64_t x0 = readI32(block), y0 = readI32(block + 4);
-  const int64_t x1 = readI32(block + 8), y1 = readI32(block + 12);
+  const int64_t x0 = loadI32(block), y0 = loadI32(block + 4);
+  const int64_t x1 = loadI32(block + 8), y1 = loadI32(block + 12);
   const int64_t width = x1 - x0 + 1, height = y1 - y0 + 1;
   if (width <= 0 || height <= 0) return false;
-  const uint16_t bits = readU16(block + kRectangleSize + 14);
+  const uint16_t bits = loadU16(block + kRectangleSize + 14);
   if (bits != 8 && bits != 32) return false;
   const int64_t rowBytes = bits == 8 ? (width + 3) & ~int64_t{3} : width * 4;
   const size_t paletteBytes = bits == 8 ? kPaletteSize : 0;
@@ -55,7 +55,7 @@ bool ButtonImage::readFrame(const uint8_t* block, size_t size, int32_t offsetX, 
   frame->bitsPerPixel = bits;
   frame->rowBytes = static_cast<int32_t>(rowBytes);
   for (size_t i = 0; i < 256; ++i)
-    frame->palette[i] = bits == 8 ? readU32(block + kRectangleSize + kInfoHeaderSize + 4 * i) : 0;
+    frame->palette[i] = bits == 8 ? loadU32(block + kRectangleSize + kInfoHeaderSize + 4 * i) : 0;
   frame->rows.assign(block + rowsAt, block + rowsAt + static_cast<size_t>(rowBytes * height));
   return true;
 }
@@ -72,8 +72,8 @@ std::unique_ptr<ButtonImage> ButtonImage::load(SkinArchive& archive, const char*
   if (ok) image->m_frames.resize(count);
   for (uint32_t i = 0; ok && i < count; ++i) {
     const uint8_t* locator = data + kEntryHeaderSize + kLocatorSize * i;
-    const uint32_t offset = readU32(locator + 4), unpacked = readU32(locator + 8),
-                   packed = readU32(locator + 12);
+    const uint32_t offset = loadU32(locator + 4), unpacked = loadU32(locator + 8),
+                   packed = loadU32(locator + 12);
     const auto block = archive.readBlock(offset, unpacked, packed);
     const uint32_t slot = reversed ? count - 1 - i : i;
     ok =
@@ -127,7 +127,7 @@ void ButtonImage::drawFrame(const ButtonFrame& f, uint32_t* canvas, int32_t widt
       }
     } else {
       for (int64_t x = fromX; x < toX; ++x) {
-        const uint32_t c = readU32(row + 4 * x);
+        const uint32_t c = loadU32(row + 4 * x);
         if (c) out[x] = c;
       }
     }

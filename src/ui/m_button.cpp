@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "archive/little_endian.h"
+#include "archive/archive_fields.h"
 #include "media/picture_codes.h"
 #include "media/picture_source.h"
 #include "platform/tooltip_popup.h"
@@ -41,9 +41,9 @@ mButton::mButton(QWidget* parent, ButtonRegistry* registry, uint32_t commandId, 
   if (!s_tooltip) s_tooltip = new TooltipPopup(parent);
   m_canvas.assign(
       kCanvasHeaderSize + size_t{4} * static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 0);
-  writeU32(m_canvas.data(), kCanvasHeaderSize);
-  writeU32(m_canvas.data() + 4, static_cast<uint32_t>(m_width));
-  writeU32(m_canvas.data() + 8, static_cast<uint32_t>(-m_height));  // rows run top-down
+  storeU32(m_canvas.data(), kCanvasHeaderSize);
+  storeU32(m_canvas.data() + 4, static_cast<uint32_t>(m_width));
+  storeU32(m_canvas.data() + 8, static_cast<uint32_t>(-m_height));  // rows run top-down
   m_canvas[12] = 1;
   m_canvas[14] = 32;
   setGeometry(m_x, m_y, m_width, m_height);

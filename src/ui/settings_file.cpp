@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "archive/little_endian.h"
+#include "archive/archive_fields.h"
 #include "core/safe_file.h"
 #include "ui/background_picture.h"
 #include "ui/toolbar.h"
@@ -13,7 +13,7 @@ constexpr size_t kFixedBytes = 20;
 
 void appendU32(std::vector<uint8_t>& out, uint32_t value) {
   uint8_t bytes[4];
-  writeU32(bytes, value);
+  storeU32(bytes, value);
   out.insert(out.end(), bytes, bytes + 4);
 }
 
@@ -36,17 +36,17 @@ std::vector<uint8_t> SettingsRecord::serialise() const {
 
 bool SettingsRecord::deserialise(const uint8_t* data, size_t size) {
   if (!data || size < 16) return false;
-  const uint32_t n = readU32(data + 12);
+  const uint32_t n = loadU32(data + 12);
   if (n == 0 || n > kMaxPathBytes) return false;
   if (size < kFixedBytes + n) return false;
   const uint8_t* pathBytes = data + 16;
   // A path without its terminating zero is damage, not a longer path.
   if (pathBytes[n - 1] != 0) return false;
-  backgroundColour = readU32(data);
-  solidBackground = readU32(data + 4);
-  tileBackground = readU32(data + 8);
+  backgroundColour = loadU32(data);
+  solidBackground = loadU32(data + 4);
+  tileBackground = loadU32(data + 8);
   path.assign(reinterpret_cast<const char*>(pathBytes));
-  buttonsColour = readU32(pathBytes + n);
+  buttonsColour = loadU32(pathBytes + n);
   return true;
 }
 

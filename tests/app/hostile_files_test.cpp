@@ -151,8 +151,8 @@ TEST_F(HostileFiles, AmplifiedScenesEndQuicklyAndSmall) {
   std::vector<uint8_t> directory =
       fixture::rawArchive({{"raw.scn", storedTag("raw0"), fixture::bytesOf("x"), 1}});
   directory.resize(40 + packed.size(), 0);
-  writeU32(directory.data() + 28, 0x06666666);
-  writeU32(directory.data() + 32, static_cast<uint32_t>(packed.size()));
+  storeU32(directory.data() + 28, 0x06666666);
+  storeU32(directory.data() + 32, static_cast<uint32_t>(packed.size()));
   fixture::writeFile(file("count.kvf"), directory);
   fixture::writeFile(file("script.kvf"),
                      fixture::rawArchive({{"raw.scn", storedTag("raw0"), packed, 0xFFFFF000u}}));
@@ -175,10 +175,10 @@ TEST_F(HostileFiles, BackgroundBitmapsAreRefusedAtOnce) {
   std::vector<uint8_t> header(62, 0);
   header[0] = 'B';
   header[1] = 'M';
-  writeU32(header.data() + 10, 62);
-  writeU32(header.data() + 14, 40);
-  writeU32(header.data() + 18, 32767);
-  writeU32(header.data() + 22, 32767);
+  storeU32(header.data() + 10, 62);
+  storeU32(header.data() + 14, 40);
+  storeU32(header.data() + 18, 32767);
+  storeU32(header.data() + 22, 32767);
   header[26] = 1;
   header[28] = 1;
   const std::string sparse = file("sparse.bmp");

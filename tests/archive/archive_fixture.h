@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "archive/little_endian.h"
+#include "archive/archive_fields.h"
+#include "archive/archive_records.h"
 #include "archive_writer.h"
+#include "core/byte_writer.h"
 
 // Small hand-made records for the reader and sprite tests.
 namespace fixture {
@@ -31,10 +33,9 @@ inline std::vector<uint8_t> imageRecord(const Image& image) {
   std::vector<uint16_t> palette(256, 0);
   for (auto [index, value] : image.palette)
     palette[index] = value;
-  for (uint16_t v : palette) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-  }
+  ByteWriter paletteOut(out);
+  for (uint16_t v : palette)
+    paletteOut.u16(v);
   out.insert(out.end(), image.pixels.begin(), image.pixels.end());
   return out;
 }
@@ -84,25 +85,25 @@ inline std::vector<uint8_t> rawArchive(const std::vector<RawEntry>& entries) {
   std::vector<uint8_t> directory;
   std::vector<uint8_t> data;
   for (const RawEntry& e : entries) {
-    uint8_t entry[40] = {};
-    std::memcpy(entry, "0lgO", 4);
-    writeU32(entry + 4, 32);
-    writeU32(entry + 8, static_cast<uint32_t>(data.size()));
-    writeU32(entry + 12, e.tag);
-    writeU32(entry + 16, e.unpackedSize);
-    putName(entry + 20, e.name);
-    writeU32(entry + 36, static_cast<uint32_t>(e.stored.size()));
-    directory.insert(directory.end(), entry, entry + 40);
+    ArchiveEntryInfo info;
+    info.blockOffset = static_cast<uint32_t>(data.size());
+    info.tag = e.tag;
+    info.unpackedSize = e.unpackedSize;
+    info.packedSize = static_cast<uint32_t>(e.stored.size());
+    putName(reinterpret_cast<uint8_t*>(info.name), e.name);
+    uint8_t entry[kDirectoryEntrySize];
+    writeArchiveEntry(entry, info);
+    directory.insert(directory.end(), entry, entry + kDirectoryEntrySize);
     data.insert(data.end(), e.stored.begin(), e.stored.end());
   }
-  std::vector<uint8_t> out(40, 0);
-  std::memcpy(out.data(), "0cra", 4);
-  writeU32(out.data() + 4, 32);
-  putName(out.data() + 8, "raw.kvf");
-  writeU32(out.data() + 24, 40);
-  writeU32(out.data() + 28, static_cast<uint32_t>(entries.size()));
-  writeU32(out.data() + 32, static_cast<uint32_t>(directory.size()));
-  writeU32(out.data() + 36, static_cast<uint32_t>(40 + directory.size()));
+  ArchiveHeader header;
+  putName(reinterpret_cast<uint8_t*>(header.name), "raw.kvf");
+  header.directoryOffset = kArchiveHeaderSize;
+  header.entryCount = static_cast<uint32_t>(entries.size());
+  header.directoryPackedSize = static_cast<uint32_t>(directory.size());
+  header.dataOffset = static_cast<uint32_t>(kArchiveHeaderSize + directory.size());
+  std::vector<uint8_t> out(kArchiveHeaderSize);
+  writeArchiveHeader(out.data(), header);
   out.insert(out.end(), directory.begin(), directory.end());
   out.insert(out.end(), data.begin(), data.end());
   return out;

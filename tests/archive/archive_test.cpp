@@ -1,4 +1,6 @@
 #include "archive/archive.h"
+#include "archive/archive_stream.h"
+#include "archive/unpack_block.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +80,7 @@ TEST(Archive, DirectoryPackedWithMethodThree) {
     writer.addEntry(name, storedTag("gla0"), bytesOf(name), PackMethod::Store);
   std::vector<uint8_t> bytes = writer.finish();
   ASSERT_EQ(bytes[40], 3);
-  EXPECT_NE(readU32(bytes.data() + 32), 120u);  // packed, not stored
+  EXPECT_NE(loadU32(bytes.data() + 32), 120u);  // packed, not stored
   Archive archive(bytes.data(), static_cast<uint32_t>(bytes.size()));
   EXPECT_EQ(archive.entryCount(), 3u);
   EXPECT_TRUE(archive.hasEntry("vorel2"));
@@ -136,7 +138,7 @@ TEST(Archive, DamagedArchivesFindNothing) {
   Sample sample;
   auto patched = [&](size_t at, uint32_t value) {
     std::vector<uint8_t> b = sample.bytes;
-    writeU32(b.data() + at, value);
+    storeU32(b.data() + at, value);
     return b;
   };
   const std::pair<std::vector<uint8_t>, const char*> noDirectory[] = {
@@ -162,7 +164,7 @@ TEST(Archive, DamagedArchivesFindNothing) {
       {"fine", storedTag("raw0"), bytesOf("fine"), 4},
       {"beyond", storedTag("raw0"), bytesOf("cut"), 3},
   });
-  writeU32(bad.data() + 40 + 2 * 40 + 8, 0x00FFFFF0);  // "beyond" starts past the end
+  storeU32(bad.data() + 40 + 2 * 40 + 8, 0x00FFFFF0);  // "beyond" starts past the end
   Archive archive(bad.data(), static_cast<uint32_t>(bad.size()));
   EXPECT_EQ(archive.entryData("huge", nullptr), nullptr);
   EXPECT_NE(archive.entryData("fine", nullptr), nullptr);
@@ -180,8 +182,8 @@ TEST(Archive, AmplifiedClaimsAreRefusedBeforeAnythingIsMade) {
   // A directory of 0x06666666 entries (4 GiB) packed into 1.1 MB, within 4096:1.
   std::vector<uint8_t> directory = rawArchive({{"fine", storedTag("raw0"), bytesOf("fine"), 4}});
   directory.resize(40 + 1100000, 0);
-  writeU32(directory.data() + 28, 0x06666666);
-  writeU32(directory.data() + 32, 1100000);
+  storeU32(directory.data() + 28, 0x06666666);
+  storeU32(directory.data() + 32, 1100000);
   Archive huge(directory.data(), static_cast<uint32_t>(directory.size()));
   EXPECT_FALSE(huge.hasDirectory());
 
@@ -209,6 +211,29 @@ TEST(Archive, ReadingPastTheEndOfMemoryFailsTheStream) {
   Archive archive(bytes.data(), static_cast<uint32_t>(bytes.size()));
   EXPECT_EQ(archive.entryData("head", nullptr), nullptr);
   EXPECT_EQ(archive.entryData("tail", nullptr), nullptr);  // the stream stays failed
+}
+
+// A block read says what went wrong: a damaged packed block still gives its size in bytes (what
+// its decoding reached) but says why it is not whole; a block that cannot be read gives nothing.
+TEST(ArchiveStream, BlockReadsSayWhatWentWrong) {
+  // An LZSS block that promises eight bytes and holds the flags of one literal and no more.
+  const std::vector<uint8_t> cut = {kMethodLzss, 8, 0, 0, 0, 0xFF, 'a'};
+  struct Case {
+    uint64_t offset;
+    uint32_t unpacked;
+    uint32_t packed;
+    uint32_t returned;
+    const char* reason;
+  };
+  for (const Case& c : {Case{0, 7, 7, 7, ""}, Case{0, 8, 7, 8, "block ends before its data"},
+                        Case{4, 8, 7, 0, "block past the end or unpacking too far"},
+                        Case{0, 9, 9, 7, "block cut short by the end of the data"}}) {
+    ArchiveStream stream;
+    stream.openMemory(cut.data(), static_cast<uint32_t>(cut.size()));
+    std::vector<uint8_t> out(c.unpacked);
+    EXPECT_EQ(stream.readBlock(c.offset, out.data(), c.unpacked, c.packed), c.returned) << c.reason;
+    EXPECT_STREQ(stream.blockReason(), c.reason);
+  }
 }
 
 class RecordingSounds : public SpriteSounds {
@@ -242,8 +267,8 @@ TEST(Archive, ServesTheSoundSystem) {
     const uint8_t* data = archive.soundEntryData("beep", &size);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(size, 30u);
-    std::vector<uint8_t> read(readU32(data + 22));
-    EXPECT_EQ(archive.readSoundBlock(readU32(data + 18), read.data(), readU32(data + 22), readU32(data + 26)),
+    std::vector<uint8_t> read(loadU32(data + 22));
+    EXPECT_EQ(archive.readSoundBlock(loadU32(data + 18), read.data(), loadU32(data + 22), loadU32(data + 26)),
               2000u);
     EXPECT_EQ(read, samples);
     archive.releaseSoundEntry("beep");

@@ -12,7 +12,7 @@ namespace {
 
 std::vector<uint8_t> tinyImage(const char* tag) {
   fixture::Image image;
-  image.tag = readU32(reinterpret_cast<const uint8_t*>(tag));
+  image.tag = loadU32(reinterpret_cast<const uint8_t*>(tag));
   image.width = 2;
   image.height = 1;
   image.palette = {{1, 0x1111}};

@@ -84,20 +84,28 @@ TEST(SkinArchive, DamagedArchivesDoNotOpen) {
   fixture::TempDir dir;
   auto patched = [&](size_t at, uint32_t value) {
     std::vector<uint8_t> b = skin.bytes;
-    writeU32(b.data() + at, value);
+    storeU32(b.data() + at, value);
     return b;
   };
-  std::vector<std::vector<uint8_t>> cases = {
-      std::vector<uint8_t>(skin.bytes.begin(), skin.bytes.begin() + 55),
-      patched(48, 0x20000000),  // entry count far beyond the directory
-      patched(48, 3),           // directory unpacks to fewer bytes than promised
-      patched(52, 0x7FFFFFFF),  // packed directory beyond the end
-      patched(40, 4),           // directory offset pointing at the data
+  struct Case {
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {std::vector<uint8_t>(skin.bytes.begin(), skin.bytes.begin() + 55), "no skin header"},
+      {patched(48, 0), "no directory entries"},
+      {patched(48, 0x20000000), "too many directory entries"},
+      {patched(48, 3), "directory does not unpack to its size"},
+      {patched(52, 0x7FFFFFFF), "directory past the end of the file"},
+      {patched(52, 0), "directory larger than its packing can hold"},
+      {patched(40, 4), "directory does not unpack to its size"},  // pointing at the data
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     std::string name = "bad" + std::to_string(i);
-    fixture::writeFile(dir.file(name), cases[i]);
-    EXPECT_EQ(SkinArchive::open(dir.path().c_str(), name.c_str(), 0), nullptr) << i;
+    fixture::writeFile(dir.file(name), cases[i].bytes);
+    const char* reason = nullptr;
+    EXPECT_EQ(SkinArchive::open(dir.path().c_str(), name.c_str(), 0, &reason), nullptr) << i;
+    EXPECT_STREQ(reason, cases[i].reason) << i;
   }
   EXPECT_EQ(SkinArchive::open(dir.path().c_str(), "absent", 0), nullptr);
   // A FIFO or a folder at the skin's name is refused at open, without waiting for a writer.
@@ -111,24 +119,24 @@ TEST(SkinArchive, DamagedArchivesDoNotOpen) {
 TEST(SkinArchive, DamagedEntriesGiveNull) {
   // One entry whose index field points outside the directory, one whose block is not zlib.
   std::vector<uint8_t> directory(88, 0);
-  writeU32(directory.data(), storedTag("ani1"));
-  writeU32(directory.data() + 8, 10);
-  writeU32(directory.data() + 12, 10);
-  writeU32(directory.data() + 24, 7);
+  storeU32(directory.data(), storedTag("ani1"));
+  storeU32(directory.data() + 8, 10);
+  storeU32(directory.data() + 12, 10);
+  storeU32(directory.data() + 24, 7);
   putName(directory.data() + 28, "lost");
-  writeU32(directory.data() + 44, storedTag("ani1"));
-  writeU32(directory.data() + 44 + 8, 100);
-  writeU32(directory.data() + 44 + 12, 10);
-  writeU32(directory.data() + 44 + 24, 1);
+  storeU32(directory.data() + 44, storedTag("ani1"));
+  storeU32(directory.data() + 44 + 8, 100);
+  storeU32(directory.data() + 44 + 12, 10);
+  storeU32(directory.data() + 44 + 24, 1);
   putName(directory.data() + 44 + 28, "junk");
   uint8_t* packed = nullptr;
   uint32_t packedSize = 0;
   ASSERT_TRUE(zpack(directory.data(), 88, &packed, &packedSize));
   std::vector<uint8_t> bytes(56, 0);
-  writeU32(bytes.data() + 36, 56);
-  writeU32(bytes.data() + 40, 66);
-  writeU32(bytes.data() + 48, 2);
-  writeU32(bytes.data() + 52, packedSize);
+  storeU32(bytes.data() + 36, 56);
+  storeU32(bytes.data() + 40, 66);
+  storeU32(bytes.data() + 48, 2);
+  storeU32(bytes.data() + 52, packedSize);
   std::vector<uint8_t> junk = fixture::randomBytes(10, 4);
   bytes.insert(bytes.end(), junk.begin(), junk.end());
   bytes.insert(bytes.end(), packed, packed + packedSize);

@@ -40,7 +40,7 @@ struct Target {
 // A 3 x 2 image: index 1 is 0x1234, index 5 is the transparent value 0, index 9 is 0x0F0F.
 fixture::Image sampleImage(const char* tag) {
   fixture::Image image;
-  image.tag = readU32(reinterpret_cast<const uint8_t*>(tag));
+  image.tag = loadU32(reinterpret_cast<const uint8_t*>(tag));
   image.anchorX = 10;
   image.anchorY = 20;
   image.dx = -10;
@@ -354,9 +354,9 @@ TEST(Sprites, RecordsLargerThanTheirDataStayUnloaded) {
   fixture::Image wide = sampleImage("gla0");
   wide.width = -3;
   std::vector<uint8_t> countTooLarge = animationRecord({});
-  writeU32(countTooLarge.data() + 8, 1000);
+  storeU32(countTooLarge.data() + 8, 1000);
   std::vector<uint8_t> soundsTooMany = soundAnimationRecord({}, {});
-  writeU32(soundsTooMany.data() + 12, 0x10000000);
+  storeU32(soundsTooMany.data() + 12, 0x10000000);
   std::vector<uint8_t> frameBeyond = animationRecord({BlockRef{0x7FFFFF00, 600, 600}});
   std::vector<uint8_t> frameHuge = animationRecord({BlockRef{0, 0x7FFFFFFF, 20}});
   Fixture f(archiveOf({

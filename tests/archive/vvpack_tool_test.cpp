@@ -140,8 +140,8 @@ TEST_F(VvpackTool, PacksFormatAEntriesThatReadBack) {
   const uint8_t* beep = archive.soundEntryData("beep", &size);
   ASSERT_NE(beep, nullptr);
   EXPECT_EQ(size, 30u);
-  EXPECT_EQ(readU32(beep + 4), 22050u);
-  EXPECT_EQ(readU32(beep + 22), 500u);
+  EXPECT_EQ(loadU32(beep + 4), 22050u);
+  EXPECT_EQ(loadU32(beep + 22), 500u);
 
   ASSERT_EQ(run("extract " + dir.file("scene.kvf") + " scene.scn " + dir.file("out.scn")), 0);
   EXPECT_EQ(fixture::readFile(dir.file("out.scn")), fixture::bytesOf(std::string("gla0 make 1\0"
@@ -169,26 +169,26 @@ TEST_F(VvpackTool, PacksButtonImageSets) {
   const uint8_t* open = skin->entryByName("open", &size);
   ASSERT_NE(open, nullptr);
   ASSERT_EQ(size, 24u + 2 * 16);
-  EXPECT_EQ(readU32(open), 2u);
-  EXPECT_EQ(readI32(open + 4), 3);
-  EXPECT_EQ(readI32(open + 8), 4);
+  EXPECT_EQ(loadU32(open), 2u);
+  EXPECT_EQ(loadI32(open + 4), 3);
+  EXPECT_EQ(loadI32(open + 8), 4);
   std::unique_ptr<uint8_t[]> frame =
-      skin->readBlock(readU32(open + 24 + 4), readU32(open + 24 + 8), readU32(open + 24 + 12));
+      skin->readBlock(loadU32(open + 24 + 4), loadU32(open + 24 + 8), loadU32(open + 24 + 12));
   ASSERT_NE(frame, nullptr);
-  EXPECT_EQ(readI32(frame.get()), 1);
-  EXPECT_EQ(readI32(frame.get() + 8), 300);  // x1 = 1 + 300 - 1
-  EXPECT_EQ(readI32(frame.get() + 12), 3);
+  EXPECT_EQ(loadI32(frame.get()), 1);
+  EXPECT_EQ(loadI32(frame.get() + 8), 300);  // x1 = 1 + 300 - 1
+  EXPECT_EQ(loadI32(frame.get() + 12), 3);
   EXPECT_EQ(frame[16 + 14], 8);  // bits per pixel
-  EXPECT_EQ(readU32(open + 24 + 8), 16u + 40 + 1024 + 300 * 2);
+  EXPECT_EQ(loadU32(open + 24 + 8), 16u + 40 + 1024 + 300 * 2);
 
   const uint8_t* save = skin->entryByName("save", &size);
   ASSERT_NE(save, nullptr);
   std::unique_ptr<uint8_t[]> pixels =
-      skin->readBlock(readU32(save + 28), readU32(save + 32), readU32(save + 36));
+      skin->readBlock(loadU32(save + 28), loadU32(save + 32), loadU32(save + 36));
   ASSERT_NE(pixels, nullptr);
   EXPECT_EQ(pixels[16 + 14], 32);
-  EXPECT_EQ(readU32(pixels.get() + 56), 0x000001u);  // opaque black is not transparent
-  EXPECT_EQ(readU32(pixels.get() + 60), 0xFFFFFFu);
+  EXPECT_EQ(loadU32(pixels.get() + 56), 0x000001u);  // opaque black is not transparent
+  EXPECT_EQ(loadU32(pixels.get() + 60), 0xFFFFFFu);
 }
 
 TEST_F(VvpackTool, RefusesBadManifests) {

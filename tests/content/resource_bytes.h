@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <cstdint>
-#include <cstring>
+
+#include "core/byte_reader.h"
 
 // Reading the built resources the way the program does: from ":/res/TYPE/ID", little-endian.
 inline QByteArray builtResource(const char* typeAndId) {
@@ -13,15 +14,11 @@ inline QByteArray builtResource(const char* typeAndId) {
 }
 
 inline uint32_t u32At(const QByteArray& bytes, int offset) {
-  uint32_t v = 0;
   if (offset < 0 || offset + 4 > bytes.size()) return 0xFFFFFFFFu;
-  std::memcpy(&v, bytes.constData() + offset, 4);
-  return v;
+  return loadU32(reinterpret_cast<const uint8_t*>(bytes.constData()) + offset);
 }
 
 inline uint16_t u16At(const QByteArray& bytes, int offset) {
-  uint16_t v = 0;
   if (offset < 0 || offset + 2 > bytes.size()) return 0xFFFFu;
-  std::memcpy(&v, bytes.constData() + offset, 2);
-  return v;
+  return loadU16(reinterpret_cast<const uint8_t*>(bytes.constData()) + offset);
 }

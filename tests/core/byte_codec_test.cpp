@@ -26,6 +26,18 @@ TEST(ByteReader, ReadsLittleEndianFieldsInOrder) {
   EXPECT_STREQ(in.reason(), "");
 }
 
+// Told so, the reader takes 16- and 32-bit values most significant byte first, from where it is.
+TEST(ByteReader, ReadsBigEndianFieldsOnceTold) {
+  const uint8_t bytes[] = {0x34, 0x12, 0x12, 0x34, 0x12, 0x34, 0x56, 0x78, 0xff, 0xfe};
+  ByteReader in(bytes, sizeof bytes);
+  EXPECT_EQ(in.u16(), 0x1234);
+  in.setOrder(ByteOrder::kBig);
+  EXPECT_EQ(in.u16(), 0x1234);
+  EXPECT_EQ(in.u32(), 0x12345678u);
+  EXPECT_EQ(in.i16(), -2);
+  EXPECT_FALSE(in.failed());
+}
+
 // A read that does not fit takes nothing, fails the reader for good and keeps its first reason,
 // and every later read, even one that would fit in the bytes left, yields zero.
 TEST(ByteReader, AShortReadFailsForGoodAndKeepsTheFirstReason) {

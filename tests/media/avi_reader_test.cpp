@@ -161,6 +161,31 @@ TEST(AviReader, RefusesWhatIsNoVideo) {
   EXPECT_FALSE(reader.openMemory(garbage, sizeof garbage));
 }
 
+// A frame the reader cannot deliver is refused with the reason, not reported as delivered:
+// frames outside the clip, a buffer of no size, and a size the scaler cannot convert to.
+TEST(AviReader, FramesItCannotDeliverAreRefusedWithAReason) {
+  const std::string path = makeWithFfmpeg("msvideo1_u8.avi", codecCases()[0].arguments);
+  ASSERT_FALSE(path.empty());
+  AviReader reader;
+  ASSERT_TRUE(reader.openFile(path.c_str()));
+  struct Case {
+    int frame;
+    int width;
+    int height;
+    const char* reason;
+  };
+  for (const Case& c : {Case{-1, 64, 48, "no such frame"}, Case{30, 64, 48, "no such frame"},
+                        Case{0, 0, 48, "no buffer to deliver into"},
+                        Case{0, 1, 1 << 24, "no scaler for the frame at that size"}}) {
+    OwnedBuffer out(c.width, c.height, 0x5555);
+    EXPECT_FALSE(reader.readFrame(c.frame, out.buffer)) << c.reason;
+    EXPECT_STREQ(reader.frameReason(), c.reason);
+  }
+  OwnedBuffer out(64, 48);
+  EXPECT_TRUE(reader.readFrame(3, out.buffer));
+  EXPECT_STREQ(reader.frameReason(), "");
+}
+
 // A file cut at any byte opens or fails cleanly; what opens delivers what it still holds. A cut
 // file has lost its index, so its frames are counted.
 TEST(AviReader, FilesCutShortStayUsable) {

@@ -121,19 +121,26 @@ TEST(JpegPicture, RefusesWhatIsNoJpeg) {
   std::vector<uint8_t> good = encode({8, 8, 1, JCS_GRAYSCALE, false}, std::vector<uint8_t>(64, 7));
   JpegPicture picture;
   ASSERT_TRUE(picture.decode(good.data(), good.size()));
-  const std::vector<std::vector<uint8_t>> bad = {
-      {},
-      {0xFF},
-      {0xFF, 0xD8},
-      {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0},
-      std::vector<uint8_t>(good.begin(), good.begin() + 20),
+  EXPECT_STREQ(picture.reason(), "");
+  struct Case {
+    std::vector<uint8_t> bytes;
+    const char* reason;
   };
-  for (const auto& bytes : bad) {
+  const std::vector<Case> bad = {
+      {{}, "the JPEG data is broken"},
+      {{0xFF}, "the JPEG data is broken"},
+      {{0xFF, 0xD8}, "the JPEG data is broken"},
+      {{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "the JPEG data is broken"},
+      {std::vector<uint8_t>(good.begin(), good.begin() + 20), "the JPEG data is broken"},
+  };
+  for (const auto& [bytes, reason] : bad) {
     EXPECT_FALSE(picture.decode(bytes.data(), bytes.size())) << bytes.size();
+    EXPECT_STREQ(picture.reason(), reason) << bytes.size();
     EXPECT_EQ(picture.width(), 0u);
     EXPECT_EQ(picture.pixels(), nullptr);
   }
   EXPECT_FALSE(picture.load("/nonexistent/photo.jpg"));
+  EXPECT_STREQ(picture.reason(), "unreadable or too large a file");
   OwnedBuffer untouched(4, 4, 0x1234);
   picture.drawInto(untouched.buffer);
   EXPECT_EQ(untouched.at(3, 3), 0x1234);

@@ -6,16 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "core/byte_writer.h"
+
 // Builds Windows metafiles record by record: 16-bit parameter words after each record's size
 // and function.
 struct WmfWriter {
   std::vector<uint8_t> bytes;
   uint16_t objects = 8;
 
-  void word(uint16_t w) {
-    bytes.push_back(static_cast<uint8_t>(w));
-    bytes.push_back(static_cast<uint8_t>(w >> 8));
-  }
+  void word(uint16_t w) { ByteWriter(bytes).u16(w); }
   void record(uint16_t function, std::initializer_list<int> params) {
     record(function, std::vector<int>(params));
   }
@@ -35,10 +34,7 @@ struct WmfWriter {
   std::vector<uint8_t> finish(bool placeable, int16_t left, int16_t top, int16_t right, int16_t bottom,
                               uint16_t inch) const {
     std::vector<uint8_t> out;
-    auto put16 = [&out](uint16_t v) {
-      out.push_back(static_cast<uint8_t>(v));
-      out.push_back(static_cast<uint8_t>(v >> 8));
-    };
+    auto put16 = [&out](uint16_t v) { ByteWriter(out).u16(v); };
     if (placeable) {
       put16(0xCDD7);
       put16(0x9AC6);
@@ -75,10 +71,7 @@ struct EmfWriter {
   std::vector<uint8_t> records;
   uint32_t count = 0;
 
-  static void put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-      out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
+  static void put32(std::vector<uint8_t>& out, uint32_t v) { ByteWriter(out).u32(v); }
   void record(uint32_t type, std::initializer_list<int32_t> params) {
     record(type, std::vector<int32_t>(params));
   }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -182,6 +183,39 @@ TEST(PictureContent, StillsAreTurnedAsTheirExifSays) {
 
 // A GIF whose first frame is small but whose logical screen (the picture Qt decodes onto) is
 // past the largest picture is refused as too large before anything is decoded.
+// The still reader says which step refused the bytes.
+TEST(PictureContent, StillsThatDoNotDecodeSayWhy) {
+  std::vector<uint8_t> png =
+      readFileBytes(makeWithFfmpeg("shot.png", "-f lavfi -i color=c=red:size=20x10 -frames:v 1"));
+  ASSERT_GT(png.size(), 60u);
+  StillPicture still;
+  ASSERT_TRUE(still.decode(png.data(), png.size()));
+  EXPECT_STREQ(still.reason(), "");
+  std::vector<uint8_t> spoiled = png;
+  std::fill(spoiled.end() - 30, spoiled.end() - 12, 0xA5);  // inside the last IDAT chunk
+  png.resize(60);
+  struct Case {
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {{}, "no bytes"},
+      {{'a', ' ', 'p', 'l', 'a', 'i', 'n', ' ', 't', 'e', 'x', 't', '\n'}, "no picture format reads it"},
+      {png, "no size stated before the pixels"},
+      {spoiled, "the pixels do not decode"},
+      {{'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0, 0x2C, 0,
+        0,   0,   0,   1,   0,   1,   0,    0,    2,    2,    0x44, 0x01, 0, 0x3B},
+       "larger than the game cuts"},
+  };
+  for (const auto& [bytes, reason] : cases) {
+    EXPECT_FALSE(still.decode(bytes.data(), bytes.size())) << reason;
+    EXPECT_STREQ(still.reason(), reason);
+    EXPECT_EQ(still.pixels(), nullptr);
+  }
+  EXPECT_FALSE(still.load("/nonexistent/shot.png"));
+  EXPECT_STREQ(still.reason(), "unreadable, empty or too large a file");
+}
+
 TEST(PictureContent, GifScreensPastTheLimitAreRefusedUndecoded) {
   static const uint8_t kGif[] = {'G',  'I',  'F',  '8',  '9',  'a',  0x49, 0x46, 0x38,
                                  0x39, 0x61, 0x34, 0x20, 0x2C, 0x00, 0x00, 0x00, 0x00,

@@ -141,14 +141,28 @@ TEST(SceneArchive, OpensByTheHeaderNameOrAsAStillPicture) {
   opening.picture->drawInto(target.buffer);
   EXPECT_EQ(target.at(9, 5), 0x07FF);
 
+  EXPECT_STREQ(opening.reason, "");
+}
+
+// An archive that does not open says why: no directory, or nothing in it to show.
+TEST(SceneArchive, RefusesWithAReason) {
+  SceneArchiveOpening opening;
   const std::vector<uint8_t> neither = sceneArchive("empty.kvf", "");
-  EXPECT_FALSE(
-      openSceneArchiveBytes(neither.data(), static_cast<uint32_t>(neither.size()), 0, true, &opening));
-  EXPECT_EQ(opening.scene, nullptr);
-  EXPECT_EQ(opening.picture, nullptr);
-  EXPECT_FALSE(openSceneArchive("/nonexistent/x.kvf", 0, true, &opening));
   const uint8_t junk[64] = {1, 2, 3};
-  EXPECT_FALSE(openSceneArchiveBytes(junk, sizeof junk, 0, true, &opening));
+  struct Case {
+    const uint8_t* data;
+    size_t size;
+    const char* reason;
+  };
+  for (const Case& c : {Case{neither.data(), neither.size(), "neither a script nor a still image"},
+                        Case{junk, sizeof junk, "no directory entries"}, Case{junk, 0, "no bytes"}}) {
+    EXPECT_FALSE(openSceneArchiveBytes(c.data, static_cast<uint32_t>(c.size), 0, true, &opening));
+    EXPECT_STREQ(opening.reason, c.reason);
+    EXPECT_EQ(opening.scene, nullptr);
+    EXPECT_EQ(opening.picture, nullptr);
+  }
+  EXPECT_FALSE(openSceneArchive("/nonexistent/x.kvf", 0, true, &opening));
+  EXPECT_STREQ(opening.reason, "no archive header");
 }
 
 }  // namespace

@@ -4,21 +4,30 @@
 
 #include <cstring>
 
-#include "archive/little_endian.h"
+#include "archive/archive_fields.h"
+#include "archive/archive_records.h"
 #include "archive/zlib_pack.h"
+#include "core/byte_writer.h"
 
 void putName(uint8_t* field, const std::string& name) {
   std::memset(field, 0, 16);
   std::memcpy(field, name.data(), std::min<size_t>(name.size(), 15));
 }
 
+namespace {
+
+void putName(char (&field)[16], const std::string& name) {
+  ::putName(reinterpret_cast<uint8_t*>(field), name);
+}
+
+}  // namespace
+
 void appendU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i)
-    out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  ByteWriter(out).u32(v);
 }
 
 void appendI32(std::vector<uint8_t>& out, int32_t v) {
-  appendU32(out, static_cast<uint32_t>(v));
+  ByteWriter(out).i32(v);
 }
 
 FormatAWriter::FormatAWriter(const std::string& name, PackMethod directoryMethod)
@@ -34,29 +43,29 @@ BlockRef FormatAWriter::addBlock(const std::vector<uint8_t>& data, PackMethod me
 void FormatAWriter::addEntry(const std::string& name, uint32_t tag, const std::vector<uint8_t>& data,
                              PackMethod method) {
   BlockRef ref = addBlock(data, method);
-  uint8_t entry[40];
-  std::memcpy(entry, "0lgO", 4);
-  writeU32(entry + 4, 32);
-  writeU32(entry + 8, ref.offset);
-  writeU32(entry + 12, tag);
-  writeU32(entry + 16, ref.unpackedSize);
-  putName(entry + 20, name);
-  writeU32(entry + 36, ref.packedSize);
-  m_directory.insert(m_directory.end(), entry, entry + 40);
+  ArchiveEntryInfo info;
+  info.blockOffset = ref.offset;
+  info.tag = tag;
+  info.unpackedSize = ref.unpackedSize;
+  info.packedSize = ref.packedSize;
+  putName(info.name, name);
+  uint8_t entry[kDirectoryEntrySize];
+  writeArchiveEntry(entry, info);
+  m_directory.insert(m_directory.end(), entry, entry + kDirectoryEntrySize);
   ++m_entries;
 }
 
 std::vector<uint8_t> FormatAWriter::finish() const {
   PackedBlock directory =
       packBlock(m_directory.data(), static_cast<uint32_t>(m_directory.size()), m_directoryMethod);
-  std::vector<uint8_t> out(40, 0);
-  std::memcpy(out.data(), "0cra", 4);
-  writeU32(out.data() + 4, 32);
-  putName(out.data() + 8, m_name);
-  writeU32(out.data() + 24, 40);
-  writeU32(out.data() + 28, m_entries);
-  writeU32(out.data() + 32, directory.packedSize());
-  writeU32(out.data() + 36, 40 + directory.packedSize());
+  ArchiveHeader header;
+  putName(header.name, m_name);
+  header.directoryOffset = kArchiveHeaderSize;
+  header.entryCount = m_entries;
+  header.directoryPackedSize = directory.packedSize();
+  header.dataOffset = kArchiveHeaderSize + directory.packedSize();
+  std::vector<uint8_t> out(kArchiveHeaderSize, 0);
+  writeArchiveHeader(out.data(), header);
   out.insert(out.end(), directory.bytes.begin(), directory.bytes.end());
   out.insert(out.end(), m_data.begin(), m_data.end());
   return out;
@@ -81,14 +90,16 @@ BlockRef FormatBWriter::addBlock(const std::vector<uint8_t>& data) {
 
 void FormatBWriter::addEntry(const std::string& name, uint32_t tag, const std::vector<uint8_t>& data) {
   BlockRef ref = addBlock(data);
-  uint8_t entry[44] = {};
-  writeU32(entry, tag);
-  writeU32(entry + 4, ref.offset);
-  writeU32(entry + 8, ref.unpackedSize);
-  writeU32(entry + 12, ref.packedSize);
-  writeU32(entry + 24, m_entries);
-  putName(entry + 28, name);
-  m_directory.insert(m_directory.end(), entry, entry + 44);
+  SkinEntryInfo info;
+  info.tag = tag;
+  info.blockOffset = ref.offset;
+  info.unpackedSize = ref.unpackedSize;
+  info.packedSize = ref.packedSize;
+  info.index = m_entries;
+  putName(info.name, name);
+  uint8_t entry[kSkinEntrySize];
+  writeSkinEntry(entry, info);
+  m_directory.insert(m_directory.end(), entry, entry + kSkinEntrySize);
   ++m_entries;
 }
 
@@ -101,13 +112,15 @@ std::vector<uint8_t> FormatBWriter::finish() const {
     return {};
   }
   packed.resize(packedSize);
-  std::vector<uint8_t> out(56, 0);
-  std::memcpy(out.data() + 16, "2cra", 4);
-  putName(out.data() + 20, m_name);
-  writeU32(out.data() + 36, 56);
-  writeU32(out.data() + 40, static_cast<uint32_t>(56 + m_data.size()));
-  writeU32(out.data() + 48, m_entries);
-  writeU32(out.data() + 52, static_cast<uint32_t>(packed.size()));
+  SkinHeader header;
+  header.marker = storedTag("2cra");
+  putName(header.name, m_name);
+  header.dataOffset = kSkinHeaderSize;
+  header.directoryOffset = static_cast<uint32_t>(kSkinHeaderSize + m_data.size());
+  header.entryCount = m_entries;
+  header.directoryPackedSize = static_cast<uint32_t>(packed.size());
+  std::vector<uint8_t> out(kSkinHeaderSize, 0);
+  writeSkinHeader(out.data(), header);
   out.insert(out.end(), m_data.begin(), m_data.end());
   out.insert(out.end(), packed.begin(), packed.end());
   return out;

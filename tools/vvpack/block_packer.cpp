@@ -288,12 +288,6 @@ void writeLzhBlock(BitWriter& out, const LzToken* tokens, size_t count) {
   }
 }
 
-void putHeader(std::vector<uint8_t>& out, uint8_t method, uint32_t size) {
-  out.push_back(method);
-  for (int i = 0; i < 4; ++i)
-    out.push_back(static_cast<uint8_t>(size >> (8 * i)));
-}
-
 }  // namespace
 
 bool parsePackMethod(const std::string& text, PackMethod* method) {
@@ -314,7 +308,7 @@ bool parsePackMethod(const std::string& text, PackMethod* method) {
 
 std::vector<uint8_t> packLzh(const uint8_t* data, uint32_t size, uint8_t methodByte) {
   std::vector<uint8_t> out;
-  putHeader(out, methodByte, size);
+  appendBlockHeader(out, methodByte, size);
   std::vector<LzToken> tokens = findMatches(data, size, kLzhWindow, 3, kLzhPackedMaxMatch);
   BitWriter bits(out);
   for (size_t at = 0; at < tokens.size(); at += kLzhBlockTokens) {
@@ -326,7 +320,7 @@ std::vector<uint8_t> packLzh(const uint8_t* data, uint32_t size, uint8_t methodB
 
 std::vector<uint8_t> packLzss(const uint8_t* data, uint32_t size) {
   std::vector<uint8_t> out;
-  putHeader(out, kMethodLzss, size);
+  appendBlockHeader(out, kMethodLzss, size);
   std::vector<LzToken> tokens = findMatches(data, size, kLzssRing, kLzssMinMatch, kLzssMaxMatch);
   uint32_t position = 0;  // output position: matches name absolute ring positions
   for (size_t at = 0; at < tokens.size(); at += 8) {

@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-#include "archive/little_endian.h"
+#include "archive/archive_fields.h"
 #include "archive_writer.h"
 
 namespace {

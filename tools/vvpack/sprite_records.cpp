@@ -6,7 +6,8 @@
 #include <map>
 #include <unordered_map>
 
-#include "archive/little_endian.h"
+#include "archive/archive_fields.h"
+#include "core/byte_writer.h"
 
 namespace {
 
@@ -193,10 +194,9 @@ std::vector<uint8_t> imageRecord(uint32_t tag, const RgbaImage& image, const Pla
   appendI32(out, placement.dy);
   appendI32(out, image.width);
   appendI32(out, image.height);
-  for (Pixel16 v : palette16) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-  }
+  ByteWriter paletteOut(out);
+  for (Pixel16 v : palette16)
+    paletteOut.u16(v);
   for (size_t i = 0; i < count; ++i)
     out.push_back(asShown[i] == UINT32_MAX ? 0 : nearest.index(asShown[i]));
   return out;
@@ -359,7 +359,7 @@ bool splitWave(const std::vector<uint8_t>& file, std::vector<uint8_t>* format, s
   uint32_t dataSize = 0;
   size_t at = 12;
   while (at + 8 <= file.size()) {
-    uint32_t size = readU32(file.data() + at + 4);
+    uint32_t size = loadU32(file.data() + at + 4);
     if (size > file.size() - at - 8) size = static_cast<uint32_t>(file.size() - at - 8);
     if (std::memcmp(file.data() + at, "fmt ", 4) == 0 && size >= 16) fmt = file.data() + at + 8;
     if (std::memcmp(file.data() + at, "data", 4) == 0) {
@@ -372,7 +372,7 @@ bool splitWave(const std::vector<uint8_t>& file, std::vector<uint8_t>* format, s
     *error = "WAVE file without format or data chunk";
     return false;
   }
-  if (readU16(fmt) != 1) {
+  if (loadU16(fmt) != 1) {
     *error = "only PCM WAVE files are supported";
     return false;
   }

@@ -6,26 +6,11 @@
 #include "core/byte_reader.h"
 
 // Archive records are byte-packed little-endian and often lie at odd offsets; their fields are
-// read in place, by offset, once a record's size has been checked. These are the archive's
-// names for the core's loads and stores.
-inline uint32_t readU32(const uint8_t* p) {
-  return loadU32(p);
-}
-
-inline int32_t readI32(const uint8_t* p) {
-  return static_cast<int32_t>(loadU32(p));
-}
-
-inline uint16_t readU16(const uint8_t* p) {
-  return loadU16(p);
-}
-
-inline void writeU32(uint8_t* p, uint32_t v) {
-  storeU32(p, v);
-}
+// read in place, by offset, with the core's loads (core/byte_reader.h), once a record's size
+// has been checked. What follows is what archives add: tags and name fields.
 
 // A tag as it lies in a file: its first character in the least significant byte, so that a
-// tag read with readU32 compares equal to storedTag("gla0").
+// tag read with loadU32 compares equal to storedTag("gla0").
 constexpr uint32_t storedTag(const char (&s)[5]) {
   return static_cast<uint32_t>(static_cast<uint8_t>(s[0])) |
          (static_cast<uint32_t>(static_cast<uint8_t>(s[1])) << 8) |
