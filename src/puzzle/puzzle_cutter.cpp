@@ -40,6 +40,32 @@ float drawn(int32_t r) {
   return static_cast<float>(r);
 }
 
+// How far a knob's head stands out across its cut from the cut's middle mid: its far side at
+// three knob sizes and a drawn step, its near side a drawn small step, on the side sign says.
+// Draws the tip, then the near side.
+void drawHeadOut(float mid, int32_t sign, float knob, float knobStep, float nearStep, float& low,
+                 float& high) {
+  const float tip = drawn(drawRandom());
+  const float nearSide = drawn(drawRandom());
+  if (sign > 0) {
+    high = mid + 3.0f * knob + tip * knobStep;
+    low = mid + nearSide * nearStep;
+  } else {
+    low = mid - (3.0f * knob + tip * knobStep);
+    high = mid - nearSide * nearStep;
+  }
+}
+
+// How wide a knob's head and neck are along the cut, around its middle mid; draws the head's
+// two sides, then the neck's.
+void drawSpanAlong(float mid, float knob, float knobStep, float& headLow, float& headHigh, float& neckLow,
+                   float& neckHigh) {
+  headLow = mid - (1.5f * knob + drawn(drawRandom()) * knobStep);
+  headHigh = mid + 1.5f * knob + drawn(drawRandom()) * knobStep;
+  neckLow = mid - (knob + drawn(drawRandom()) * knobStep);
+  neckHigh = mid + knob + drawn(drawRandom()) * knobStep;
+}
+
 }  // namespace
 
 PuzzleCutter::PuzzleCutter() = default;
@@ -154,27 +180,12 @@ PieceGroups PuzzleCutter::cut(int32_t newNodesVariation, int32_t newBossVariatio
       const float midX = (corner[kCornerTopRight] + corner[kCornerBottomRight]) / 2.0f;
       const float midY = (corner[kCornerTopRight + 1] + corner[kCornerBottomRight + 1]) / 2.0f;
       const int32_t sign = drawSign();
-      const float tip = drawn(drawRandom());
-      const float nearSide = drawn(drawRandom());
       edge.neighbour = i + 1;
       edge.sign = sign;
-      if (sign > 0) {
-        edge.headBox[2] = midX + 3.0f * knobX + tip * knobStepX;
-        edge.headBox[0] = midX + nearSide * nearStepX;
-      } else {
-        edge.headBox[0] = midX - (3.0f * knobX + tip * knobStepX);
-        edge.headBox[2] = midX - nearSide * nearStepX;
-      }
+      drawHeadOut(midX, sign, knobX, knobStepX, nearStepX, edge.headBox[0], edge.headBox[2]);
       edge.neck[0] = midX - static_cast<float>(sign) * knobX;
       edge.neck[2] = 0.0f;
-      const float r4 = drawn(drawRandom());
-      edge.headBox[1] = midY - (1.5f * knobY + r4 * knobStepY);
-      const float r5 = drawn(drawRandom());
-      edge.headBox[3] = midY + 1.5f * knobY + r5 * knobStepY;
-      const float r6 = drawn(drawRandom());
-      edge.neck[1] = midY - (knobY + r6 * knobStepY);
-      const float r7 = drawn(drawRandom());
-      edge.neck[3] = midY + knobY + r7 * knobStepY;
+      drawSpanAlong(midY, knobY, knobStepY, edge.headBox[1], edge.headBox[3], edge.neck[1], edge.neck[3]);
     }
 
     // Bottom edge: a horizontal cut, always generated after the right edge.
@@ -187,23 +198,8 @@ PieceGroups PuzzleCutter::cut(int32_t newNodesVariation, int32_t newBossVariatio
       const int32_t sign = drawSign();
       edge.neighbour = i + columns;
       edge.sign = sign;
-      const float r2 = drawn(drawRandom());
-      edge.headBox[0] = midX - (1.5f * knobX + r2 * knobStepX);
-      const float r3 = drawn(drawRandom());
-      edge.headBox[2] = midX + 1.5f * knobX + r3 * knobStepX;
-      const float r4 = drawn(drawRandom());
-      edge.neck[0] = midX - (knobX + r4 * knobStepX);
-      const float r5 = drawn(drawRandom());
-      edge.neck[2] = midX + knobX + r5 * knobStepX;
-      const float tip = drawn(drawRandom());
-      const float nearSide = drawn(drawRandom());
-      if (sign > 0) {
-        edge.headBox[3] = midY + 3.0f * knobY + tip * knobStepY;
-        edge.headBox[1] = midY + nearSide * nearStepY;
-      } else {
-        edge.headBox[1] = midY - (3.0f * knobY + tip * knobStepY);
-        edge.headBox[3] = midY - nearSide * nearStepY;
-      }
+      drawSpanAlong(midX, knobX, knobStepX, edge.headBox[0], edge.headBox[2], edge.neck[0], edge.neck[2]);
+      drawHeadOut(midY, sign, knobY, knobStepY, nearStepY, edge.headBox[1], edge.headBox[3]);
       edge.neck[1] = midY - static_cast<float>(sign) * knobY;
       edge.neck[3] = 0.0f;
     }
