@@ -217,9 +217,12 @@ int main(int argc, char** argv) {
   }
   for (int o = 0; o < 4; ++o)
     cases.push_back({"one pass orientation " + std::to_string(o) + " " + kLarge.name, &kLarge, 1, o});
+  // Every cut of the one picture in one pass, for the ratios of finer cuts to the coarsest, also
+  // where a single allowed core left the large layout without a one-pass case of its own above.
   for (const Layout* layout : kPieceCounts) {
-    if (layout != &kLarge)
-      cases.push_back({std::string("compose in one pass ") + layout->name, layout, 1, -1});
+    const std::string name = std::string("compose in one pass ") + layout->name;
+    if (std::none_of(cases.begin(), cases.end(), [&](const Case& c) { return c.name == name; }))
+      cases.push_back({name, layout, 1, -1});
   }
   // Floors and composes take turns, so that a burst of load from the machine's other users
   // falls on both alike; each keeps its fastest turn.

@@ -157,37 +157,43 @@ struct Block<16> {
 #endif
 
 // Lanes stored cells of one row onto the Lanes frame pixels from frame on, rightward in
-// orientation 0, leftward in 2. Blocks wholly outside or wholly inside, most of a piece, touch
-// only the pixels they must.
-template <int O, int Lanes>
+// orientation 0, leftward in 2. With Tested, blocks wholly outside or wholly inside touch only
+// the pixels they must; without, every block is blended whole.
+template <int O, int Lanes, bool Tested>
 inline void drawBlock(const uint8_t* mask, const Pixel16* source, Pixel16* frame) {
   using B = Block<Lanes>;
-  // The mask bytes as whole words in registers, not through memory.
-  uint64_t any, all;
-  if constexpr (Lanes == 8) {
-    std::memcpy(&any, mask, 8);
-    all = any;
-  } else {
-    const U64x2 words = load<U64x2>(mask);
-    any = words[0] | words[1];
-    all = words[0] & words[1];
-  }
-  if (any == 0) return;
-  typename B::Pixels s = load<typename B::Pixels>(source);
-  if constexpr (O == 2) s = B::reverse(s);
-  if (all == kAllInside) {
-    store(frame, s);
-    return;
+  if constexpr (Tested) {
+    // The mask bytes as whole words in registers, not through memory.
+    uint64_t any, all;
+    if constexpr (Lanes == 8) {
+      std::memcpy(&any, mask, 8);
+      all = any;
+    } else {
+      const U64x2 words = load<U64x2>(mask);
+      any = words[0] | words[1];
+      all = words[0] & words[1];
+    }
+    if (any == 0) return;
+    if (all == kAllInside) {
+      typename B::Pixels s = load<typename B::Pixels>(source);
+      if constexpr (O == 2) s = B::reverse(s);
+      store(frame, s);
+      return;
+    }
   }
   typename B::Pixels m = __builtin_convertvector(load<typename B::Cells>(mask), typename B::Pixels);
-  if constexpr (O == 2) m = B::reverse(m);
+  typename B::Pixels s = load<typename B::Pixels>(source);
+  if constexpr (O == 2) {
+    m = B::reverse(m);
+    s = B::reverse(s);
+  }
   store(frame, blend(m, s, load<typename B::Pixels>(frame)));
 }
 
 // One stored row of n >= Lanes cells in blocks of Lanes. The last block is blended from the
 // frame as it was before this row, and stored after the blocks it overlaps: the result is the
 // same, and no load has to wait for a store that covers only part of it.
-template <int O, int Lanes>
+template <int O, int Lanes, bool Tested>
 inline void drawRow(const uint8_t* mask, const Pixel16* source, Pixel16* destination, int n) {
   using B = Block<Lanes>;
   using Pixels = typename B::Pixels;
@@ -195,7 +201,8 @@ inline void drawRow(const uint8_t* mask, const Pixel16* source, Pixel16* destina
   Pixel16* lastFrame = O == 0 ? destination + last : destination - last - (Lanes - 1);
   const Pixels lastPixels = load<Pixels>(lastFrame);
   for (int k = 0; k < last; k += Lanes)
-    drawBlock<O, Lanes>(mask + k, source + k, O == 0 ? destination + k : destination - k - (Lanes - 1));
+    drawBlock<O, Lanes, Tested>(mask + k, source + k,
+                                O == 0 ? destination + k : destination - k - (Lanes - 1));
   Pixels m = __builtin_convertvector(load<typename B::Cells>(mask + last), Pixels);
   Pixels s = load<Pixels>(source + last);
   if constexpr (O == 2) {
@@ -205,10 +212,17 @@ inline void drawRow(const uint8_t* mask, const Pixel16* source, Pixel16* destina
   store(lastFrame, blend(m, s, lastPixels));
 }
 
+// Areas at least this many stored columns wide test each block's cells before drawing it. In a
+// wide piece runs of blocks wholly outside or inside are long, the guesses on them right, and
+// the tests spare the loads and stores of most blocks; in a narrow one a row crosses an edge
+// every block or two, each wrong guess waits for mask bytes only just asked for from memory and
+// throws away the loads behind it, and blending every block whole costs less.
+constexpr int kTestedColumns = 96;
+
 // Orientations 0 and 2: a stored row lies along a frame row, rightward or leftward, drawn in
 // blocks of up to Lanes cells.
-template <int O, int Lanes>
-void drawAlongRows(const DrawArea& a) {
+template <int O, int Lanes, bool Tested>
+void drawAlongRowsOf(const DrawArea& a) {
   const uint8_t* mask = a.mask;
   const Pixel16* source = a.source;
   Pixel16* destination = a.destination;
@@ -227,13 +241,22 @@ void drawAlongRows(const DrawArea& a) {
       for (int c = 0; c < n; ++c)
         drawCell(mask[c], source[c], destination + (O == 0 ? c : -c));
     } else if (Lanes == 16 && n >= 16) {
-      drawRow<O, Lanes>(mask, source, destination, n);
+      drawRow<O, Lanes, Tested>(mask, source, destination, n);
     } else {
-      drawRow<O, 8>(mask, source, destination, n);
+      drawRow<O, 8, Tested>(mask, source, destination, n);
     }
     mask += a.maskStride;
     source += a.sourceStride;
     destination += frameStep;
+  }
+}
+
+template <int O, int Lanes>
+void drawAlongRows(const DrawArea& a) {
+  if (a.columns >= kTestedColumns) {
+    drawAlongRowsOf<O, Lanes, true>(a);
+  } else {
+    drawAlongRowsOf<O, Lanes, false>(a);
   }
 }
 

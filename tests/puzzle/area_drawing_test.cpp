@@ -75,9 +75,9 @@ struct AreaScene {
 };
 
 // Sizes round the block widths: fewer cells than a block, exactly one, one more, and several
-// blocks with a remainder, in both directions.
+// blocks with a remainder, in both directions; 130 is wide enough for the blocks to be tested.
 TEST(AreaDrawing, EveryInstructionSetDrawsEveryCellWhereTheOrientationPutsIt) {
-  const int sizes[] = {1, 5, 7, 8, 9, 15, 16, 17, 23, 31, 32, 33, 70};
+  const int sizes[] = {1, 5, 7, 8, 9, 15, 16, 17, 23, 31, 32, 33, 70, 130};
   std::mt19937 random(7);
   ASSERT_FALSE(runnableAreaRoutines().empty());
   for (const AreaRoutines* routines : runnableAreaRoutines()) {
