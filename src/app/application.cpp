@@ -130,7 +130,7 @@ int Application::InitInstance() {
   m_game.StartFromPackage(record);
   m_look.programFolder = folder;
   loadSettings(m_look);
-  m_game.records.LoadRecords();
+  m_game.records().LoadRecords();
   m_game.SetElapsed(0);
   m_game.SetLastTick(Shell::tickCount());
   m_mainWindow->show();
@@ -298,7 +298,7 @@ intptr_t Application::WindowProcedure(MessageWidget& window, const Message& mess
 void Application::Command(MessageWidget& window, const Message& message) {
   // The magnifier's zoom menu reports to the main window.
   if (isMain(window)) {
-    m_game.magnifier.ZoomCommand(static_cast<int>(commandId(message.first)));
+    m_game.magnifier().ZoomCommand(static_cast<int>(commandId(message.first)));
     return;
   }
   if (&window != m_toolbar) return;
@@ -328,7 +328,7 @@ void Application::Command(MessageWidget& window, const Message& message) {
         break;
       }
       case 4025:
-        m_game.records.ShowTopTen(m_shell, GameWindow::kPlayArea);
+        m_game.records().ShowTopTen(m_shell, GameWindow::kPlayArea);
         break;
       case kNewPuzzleButton:
         NewPuzzle({});
@@ -383,7 +383,7 @@ void Application::Command(MessageWidget& window, const Message& message) {
         SendKey('A');
         break;
       case kMagnifierButton:
-        m_game.magnifier.SetShown(code == kButtonDown);
+        m_game.magnifier().SetShown(code == kButtonDown);
         break;
       default:
         break;

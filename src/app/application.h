@@ -101,8 +101,7 @@ class Application {
   AppShell m_shell{m_display, m_sounds, m_videoSound, m_toolbarButtons, m_background};
   Game m_game{m_shell, m_display};
   ResourceFiles m_resources;
-  Look m_look{m_game.backdrop.colour, m_game.backdrop.solid, m_game.backdrop.tile,
-              m_background,           m_toolbarButtons,      {}};
+  Look m_look{m_game, m_background, m_toolbarButtons, {}};
 
   bool m_displayReady = false;
   // The main window has lost the focus: the game gets no ticks and no pointer.

@@ -173,9 +173,10 @@ ColourDialog::ColourDialog(QWidget* owner, Look& look, Display& display, ButtonR
   m_blue = m_buttons & 0xFF;
   m_sample->command(kButtonSetColour, static_cast<intptr_t>(m_buttons));
   setSliders();
-  m_background = m_look.backgroundColour;
-  m_solid = m_look.solidBackground;
-  m_tile = m_look.tileBackground;
+  const Backdrop& backdrop = m_look.board.backdrop();
+  m_background = backdrop.colour;
+  m_solid = backdrop.solid;
+  m_tile = backdrop.tile;
   (m_solid ? solid : bitmap)->setChecked(true);
   (m_tile ? tile : resize)->setChecked(true);
   showSwatch();
@@ -270,10 +271,8 @@ void ColourDialog::defaultClicked() {
 }
 
 void ColourDialog::setClicked() {
-  m_look.backgroundColour = m_background;
-  m_look.tileBackground = m_tile;
+  m_look.board.SetBackdrop(Backdrop{m_background, m_solid, m_tile});
   if (picture().loaded()) m_look.background.load(picture().path());
-  m_look.solidBackground = m_solid;
   m_look.toolbar.setButtonsColour(m_buttons);
   saveSettings(m_look);
   destroySample();

@@ -199,7 +199,7 @@ TEST_F(ApplicationTest, TheColourDialogTouchesTheBoardsBackgroundOnlyOnSet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(look.background.load(first));
-    look.solidBackground = 0;
+    look.board.SetBackdrop(Backdrop{look.board.backdrop().colour, 0, look.board.backdrop().tile});
     bool shown = false;
     whenModal<ColourDialog>([&](ColourDialog& dialog) {
       shown = true;
@@ -214,7 +214,7 @@ TEST_F(ApplicationTest, TheColourDialogTouchesTheBoardsBackgroundOnlyOnSet) {
     ASSERT_TRUE(shown);
     EXPECT_TRUE(look.background.loaded());
     EXPECT_EQ(look.background.path(), first);
-    EXPECT_EQ(look.solidBackground, c.set ? 1u : 0u);
+    EXPECT_EQ(look.board.backdrop().solid, c.set ? 1u : 0u);
     if (c.set) {
       const std::vector<uint8_t> bytes = readFile(settingsPath(folder));
       SettingsRecord record;

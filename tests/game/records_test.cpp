@@ -14,7 +14,7 @@ namespace {
 
 class RecordsTest : public GameTest {
  protected:
-  RecordsTable& table() { return game->records; }
+  RecordsTable& table() { return game->records(); }
   std::vector<uint8_t> fileBytes() {
     std::ifstream in(table().FilePath(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "bmp_writer.h"
+#include "held_backdrop.h"
 #include "platform/display.h"
 #include "platform/toolbar_strip.h"
 #include "ui/background_picture.h"
@@ -66,8 +67,8 @@ class ColourDialogTest : public testing::Test {
   Toolbar m_toolbar;
   Display m_display;
   BackgroundPicture m_background;
-  uint32_t m_colour = 0xA514, m_solid = 1, m_tile = 1;
-  Look m_look{m_colour, m_solid, m_tile, m_background, m_toolbar, folderOf(m_dir)};
+  HeldBackdrop m_board{Backdrop{0xA514, 1, 1}};
+  Look m_look{m_board, m_background, m_toolbar, folderOf(m_dir)};
   std::unique_ptr<ColourDialog> m_dialog;
 };
 
@@ -112,8 +113,8 @@ TEST_F(ColourDialogTest, SlidersAreInvertedAndMoveTheButtonsAtOnce) {
 }
 
 TEST_F(ColourDialogTest, CancelGivesTheButtonsTheirColourBackAndLeavesTheGame) {
-  m_solid = 0;
-  m_colour = 0x1234;
+  m_board.held.solid = 0;
+  m_board.held.colour = 0x1234;
   open();
   slider(1033)->setValue(0);
   click(1054);
@@ -123,8 +124,8 @@ TEST_F(ColourDialogTest, CancelGivesTheButtonsTheirColourBackAndLeavesTheGame) {
   EXPECT_EQ(m_dialog->sampleButton(), nullptr);
   EXPECT_EQ(m_toolbar.buttonsColour(), 0x00204060u);
   EXPECT_EQ(m_strip->palette().color(QPalette::Window).rgb() & 0xFFFFFF, 0x00204060u);
-  EXPECT_EQ(m_colour, 0x1234u);
-  EXPECT_EQ(m_solid, 0u);
+  EXPECT_EQ(m_board.held.colour, 0x1234u);
+  EXPECT_EQ(m_board.held.solid, 0u);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(folderOf(m_dir) + "jigsaw.entry")));
 }
 
@@ -148,9 +149,9 @@ TEST_F(ColourDialogTest, SetAppliesTheBitmapAndWritesTheSettings) {
   click(1);
   EXPECT_EQ(m_dialog->result(), 1);
   EXPECT_EQ(m_dialog->sampleButton(), nullptr);
-  EXPECT_EQ(m_colour, 0x07E0u);
-  EXPECT_EQ(m_solid, 0u);
-  EXPECT_EQ(m_tile, 0u);
+  EXPECT_EQ(m_board.held.colour, 0x07E0u);
+  EXPECT_EQ(m_board.held.solid, 0u);
+  EXPECT_EQ(m_board.held.tile, 0u);
   EXPECT_TRUE(m_background.loaded());
   EXPECT_EQ(m_background.path(), bitmap);
 
@@ -168,7 +169,7 @@ TEST_F(ColourDialogTest, SetAppliesTheBitmapAndWritesTheSettings) {
 }
 
 TEST_F(ColourDialogTest, BitmapWithoutALoadablePictureShowsTheSolidColour) {
-  m_solid = 0;
+  m_board.held.solid = 0;
   m_background.load(folderOf(m_dir) + "gone.bmp");
   open();
   EXPECT_TRUE(static_cast<QRadioButton*>(m_dialog->control(1048))->isChecked());
@@ -179,7 +180,7 @@ TEST_F(ColourDialogTest, BitmapWithoutALoadablePictureShowsTheSolidColour) {
 
   // "Default" loads the program folder's "fon0.bmp" when it is there, and stays solid.
   writeBitmap("fon0.bmp", 0xFF, 0, 0);
-  m_colour = 0x1111;
+  m_board.held.colour = 0x1111;
   click(1054);
   EXPECT_TRUE(ColourDialog::picture().loaded());
   EXPECT_TRUE(m_dialog->editedSolid());

@@ -18,6 +18,8 @@
 #include "ui/settings_file.h"
 #include "ui/toolbar.h"
 
+#include "held_backdrop.h"
+
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
@@ -70,8 +72,8 @@ int main(int argc, char** argv) {
   squares.save(bitmap, "BMP");
   BackgroundPicture background;
   background.load(bitmap.toStdString());
-  uint32_t colour = 0xA514, solid = 0, tile = 1;
-  Look look{colour, solid, tile, background, toolbar, dir.path().toStdString() + "/"};
+  HeldBackdrop board{Backdrop{0xA514, 0, 1}};
+  Look look{board, background, toolbar, dir.path().toStdString() + "/"};
   Display display;
   ColourDialog dialog(nullptr, look, display, &registry);
   dialog.show();
