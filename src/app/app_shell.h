@@ -15,6 +15,7 @@ class MainWindow;
 class MessageWidget;
 class PlayArea;
 class QWidget;
+class Shell;
 class SoundSystem;
 class Toolbar;
 class ToolbarStrip;
@@ -33,8 +34,8 @@ struct AppWindows {
 // button toward the picture source.
 class AppShell final : public GameShell, public AnimationButton {
  public:
-  AppShell(Display& display, SoundSystem& sounds, VideoSoundOutput& videoSound, Toolbar& toolbar,
-           BackgroundPicture& background);
+  AppShell(Shell& desktop, Display& display, SoundSystem& sounds, VideoSoundOutput& videoSound,
+           Toolbar& toolbar, BackgroundPicture& background);
 
   void setWindows(const AppWindows& windows) { m_windows = windows; }
   void setGame(Game* game) { m_game = game; }
@@ -68,6 +69,7 @@ class AppShell final : public GameShell, public AnimationButton {
   void releaseButton(int id) { SetButtonDown(id, false); }
 
  private:
+  Shell& m_desktop;
   Display& m_display;
   SoundSystem& m_sounds;
   VideoSoundOutput& m_videoSound;

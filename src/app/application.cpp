@@ -62,7 +62,7 @@ int Application::InitInstance() {
       [this](MessageWidget& window, const Message& message) { return WindowProcedure(window, message); });
   MessageWidget::setLoopHook(
       [this](MessageWidget& window, const Message& message) { StoreCursor(window, message); });
-  Shell::setCursor(Shell::kArrowCursor);
+  m_desktop.setCursor(Shell::kArrowCursor);
 
   const int boardWidth = m_game.geometry().boardWidth;
   const int boardHeight = m_game.geometry().boardHeight;
@@ -122,7 +122,7 @@ int Application::InitInstance() {
   // Nothing is played until the start-up puzzle is laid.
   m_game.Deactivate();
   m_playArea->setTimer(PlayArea::kTickTimer, PlayArea::kTickMs);
-  Shell::setCursor(Shell::kArrowCursor);
+  m_desktop.setCursor(Shell::kArrowCursor);
   m_savedPuzzles->fileBrowser().setStartFolder(RestoreStartFolder(folder));
 
   PackageRecord record;
@@ -240,7 +240,7 @@ intptr_t Application::WindowProcedure(MessageWidget& window, const Message& mess
     case kMsgSetFocus:
       if (main) {
         if (m_displayReady) {
-          Shell::setCursor(m_savedCursor ? m_savedCursor : Shell::kArrowCursor);
+          m_desktop.setCursor(m_savedCursor ? m_savedCursor : Shell::kArrowCursor);
           m_paused = false;
         }
         // A dialog that held the focus may have changed what the board shows.
@@ -254,7 +254,7 @@ intptr_t Application::WindowProcedure(MessageWidget& window, const Message& mess
         // activation: a hovered button would otherwise keep every pointer message.
         MessageWidget::releaseCapture();
         if (m_displayReady) {
-          m_savedCursor = Shell::currentCursor();
+          m_savedCursor = m_desktop.currentCursor();
           m_paused = true;
         }
         m_game.UpdateClock();
@@ -322,7 +322,7 @@ void Application::Command(MessageWidget& window, const Message& message) {
         m_game.ShrinkBoard();
         break;
       case 4024: {
-        Shell::openWithDefaultAction(
+        m_desktop.openWithDefaultAction(
             QString::fromStdString(m_game.programDirectory() + ResourceFiles::kHelpFile));
         Shell::sleep(kHelpSleepMs);
         break;
@@ -335,13 +335,13 @@ void Application::Command(MessageWidget& window, const Message& message) {
         break;
       case kHomeButton:
         // The opener's verdict comes once it has exited; the game plays on meanwhile.
-        Shell::openWithDefaultAction(QStringLiteral("http://") + QString::fromStdString(m_game.homeLink()),
-                                     m_toolbar, [](bool opened) {
-                                       if (!opened) {
-                                         Shell::messageBox(nullptr, QStringLiteral("Incorrect URL"),
-                                                           QStringLiteral("Vorel! Viduvu"));
-                                       }
-                                     });
+        m_desktop.openWithDefaultAction(QStringLiteral("http://") + QString::fromStdString(m_game.homeLink()),
+                                        m_toolbar, [](bool opened) {
+                                          if (!opened) {
+                                            Shell::messageBox(nullptr, QStringLiteral("Incorrect URL"),
+                                                              QStringLiteral("Vorel! Viduvu"));
+                                          }
+                                        });
         break;
       default:
         break;

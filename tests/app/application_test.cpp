@@ -301,7 +301,7 @@ TEST_F(ApplicationTest, HomeLinkSaysIncorrectUrlWhenTheOpenerFailsOrIsMissing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.opener.toStdString());
     boxes.clear();
-    Shell::setOpenerProgram(c.opener);
+    app->desktop().setOpenerProgram(c.opener);
     send(app->toolbar(), kMsgCommand, commandParameter(kHomeButton, kButtonClicked));
     EXPECT_TRUE(boxes.isEmpty());  // the opener has not answered yet
     if (c.box) {
@@ -312,7 +312,7 @@ TEST_F(ApplicationTest, HomeLinkSaysIncorrectUrlWhenTheOpenerFailsOrIsMissing) {
       EXPECT_TRUE(boxes.isEmpty());
     }
   }
-  Shell::setOpenerProgram({});
+  app->desktop().setOpenerProgram({});
 }
 
 TEST_F(FailingStartTest, ADisplayThatCannotBeMadeShowsItsBoxAndStartsNoPuzzle) {
