@@ -348,7 +348,7 @@ TEST_F(ButtonTest, TooltipIsCentredAboveAndKeptInsideTheStrip) {
     b->setTooltip(longText);
     b->finishImages();
   }
-  TooltipPopup* tip = mButton::tooltipWindow();
+  TooltipPopup* tip = m_registry.tooltipWindow();
   ASSERT_NE(tip, nullptr);
   const QSize text = tip->measure(QString::fromStdString(longText));
   const QPoint origin = m_strip->mapToGlobal(QPoint(0, 0));
@@ -369,7 +369,7 @@ TEST_F(ButtonTest, TooltipIsCentredAboveAndKeptInsideTheStrip) {
               QRect(origin + QPoint(c.expectedLeft, -text.height()), QSize(width, text.height() + 4)));
     EXPECT_EQ(tip->text().toStdString(), longText);
     // The tick that shows it also counts it down once.
-    EXPECT_EQ(mButton::tooltipCountdown(), 19);
+    EXPECT_EQ(m_registry.tooltipCountdown(), 19);
     moveTo(c.button, 5, 50);
     ticks(18);
     EXPECT_TRUE(tip->isVisible());
