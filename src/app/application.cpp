@@ -358,7 +358,7 @@ void Application::Command(MessageWidget& window, const Message& message) {
         m_shell.releaseButton(kSaveButton);
         break;
       case kColourButton:
-        runColourDialog(m_playArea, m_look, m_display, &m_buttonRegistry);
+        runColourDialog(m_playArea, m_look, m_colourMemory, m_display, &m_buttonRegistry);
         m_shell.releaseButton(kColourButton);
         break;
       case kJoinButton:

@@ -106,6 +106,7 @@ class Application {
   Game m_game{m_shell, m_display};
   ResourceFiles m_resources;
   Look m_look{m_game, m_background, m_toolbarButtons, {}};
+  ColourDialogMemory m_colourMemory;
 
   bool m_displayReady = false;
   // The main window has lost the focus: the game gets no ticks and no pointer.

@@ -31,7 +31,6 @@ class ColourDialogTest : public testing::Test {
     m_strip->resize(800, 32);
     m_toolbar.createToolbar(m_strip.get(), &m_registry, folderOf(m_dir));
     m_toolbar.setButtonsColour(0x00204060);
-    ColourDialog::picture().unload();
   }
   void TearDown() override {
     m_dialog.reset();
@@ -51,7 +50,7 @@ class ColourDialogTest : public testing::Test {
     return path;
   }
   ColourDialog& open() {
-    m_dialog = std::make_unique<ColourDialog>(nullptr, m_look, m_display, &m_registry);
+    m_dialog = std::make_unique<ColourDialog>(nullptr, m_look, m_memory, m_display, &m_registry);
     m_dialog->show();
     return *m_dialog;
   }
@@ -69,6 +68,7 @@ class ColourDialogTest : public testing::Test {
   BackgroundPicture m_background;
   HeldBackdrop m_board{Backdrop{0xA514, 1, 1}};
   Look m_look{m_board, m_background, m_toolbar, folderOf(m_dir)};
+  ColourDialogMemory m_memory;
   std::unique_ptr<ColourDialog> m_dialog;
 };
 
@@ -182,7 +182,7 @@ TEST_F(ColourDialogTest, BitmapWithoutALoadablePictureShowsTheSolidColour) {
   writeBitmap("fon0.bmp", 0xFF, 0, 0);
   m_board.held.colour = 0x1111;
   click(1054);
-  EXPECT_TRUE(ColourDialog::picture().loaded());
+  EXPECT_TRUE(m_dialog->picture().loaded());
   EXPECT_TRUE(m_dialog->editedSolid());
   EXPECT_EQ(previewAt(0, 0), 0xA514);
   click(1048);
@@ -190,6 +190,7 @@ TEST_F(ColourDialogTest, BitmapWithoutALoadablePictureShowsTheSolidColour) {
 }
 
 TEST(ChooseColour, ConfirmingUnchangedKeepsEveryPixel16) {
+  CustomColours custom{};
   for (Pixel16 start :
        {Pixel16{0x0000}, Pixel16{0xFFFF}, Pixel16{0xA514}, Pixel16{0x0821}, Pixel16{0xF81F}}) {
     Pixel16 colour = start;
@@ -197,7 +198,7 @@ TEST(ChooseColour, ConfirmingUnchangedKeepsEveryPixel16) {
       auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
       if (chooser) chooser->accept();
     });
-    EXPECT_TRUE(chooseColour(colour));
+    EXPECT_TRUE(chooseColour(colour, custom));
     EXPECT_EQ(colour, start);
   }
   Pixel16 colour = 0x1234;
@@ -207,7 +208,7 @@ TEST(ChooseColour, ConfirmingUnchangedKeepsEveryPixel16) {
       chooser->reject();
     }
   });
-  EXPECT_FALSE(chooseColour(colour));
+  EXPECT_FALSE(chooseColour(colour, custom));
   EXPECT_EQ(colour, 0x1234);
 }
 

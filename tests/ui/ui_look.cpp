@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
   HeldBackdrop board{Backdrop{0xA514, 0, 1}};
   Look look{board, background, toolbar, dir.path().toStdString() + "/"};
   Display display;
-  ColourDialog dialog(nullptr, look, display, &registry);
+  ColourDialogMemory memory;
+  ColourDialog dialog(nullptr, look, memory, display, &registry);
   dialog.show();
   QApplication::processEvents();
   dialog.grab().save(QDir(argv[1]).filePath("colour_dialog.png"));
