@@ -20,11 +20,12 @@
 #include "ui/background_picture.h"
 #include "ui/toolbar.h"
 
-AppShell::AppShell(Shell& desktop, Display& display, SoundSystem& sounds, VideoSoundOutput& videoSound,
-                   Toolbar& toolbar, BackgroundPicture& background)
+AppShell::AppShell(Shell& desktop, Display& display, SoundSystem& sounds, SpriteSounds& spriteSounds,
+                   VideoSoundOutput& videoSound, Toolbar& toolbar, BackgroundPicture& background)
     : m_desktop(desktop),
       m_display(display),
       m_sounds(sounds),
+      m_spriteSounds(spriteSounds),
       m_videoSound(videoSound),
       m_toolbar(toolbar),
       m_background(background) {}
@@ -149,7 +150,7 @@ const PixelBuffer* AppShell::Background() {
 
 std::unique_ptr<GamePicture> AppShell::CreatePicture() {
   if (!m_game) return nullptr;
-  return std::make_unique<AppPicture>(*m_game, this, &m_videoSound);
+  return std::make_unique<AppPicture>(*m_game, this, &m_videoSound, &m_spriteSounds);
 }
 
 std::vector<uint8_t> AppShell::ProgramResource(const char* type, int id) {

@@ -170,7 +170,7 @@ void Application::NewPuzzle(const std::string& path) {
   NewPuzzleChoices choices;
   {
     // The dialog and its preview are gone before the game opens the picture for itself.
-    NewPuzzleDialog dialog(loadNewPuzzleChoices(folder), board, m_playArea);
+    NewPuzzleDialog dialog(loadNewPuzzleChoices(folder), board, m_playArea, &m_spriteSounds);
     if (!path.empty() && !dialog.choose(path)) return;
     // The puzzle behind waits while the player chooses, as behind any window that takes the
     // focus; at start-up the dialog can come up before the main window ever had the focus.

@@ -102,7 +102,8 @@ class Application {
   // The game's background; the colour dialog edits a picture of its own and hands the path
   // over only on "Set", so that Cancel leaves the board as it was.
   BackgroundPicture m_background;
-  AppShell m_shell{m_desktop, m_display, m_sounds, m_videoSound, m_toolbarButtons, m_background};
+  AppShell m_shell{m_desktop,    m_display,        m_sounds,    m_spriteSounds,
+                   m_videoSound, m_toolbarButtons, m_background};
   Game m_game{m_shell, m_display};
   ResourceFiles m_resources;
   Look m_look{m_game, m_background, m_toolbarButtons, {}};

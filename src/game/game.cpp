@@ -71,6 +71,7 @@ void Game::LoadEndContent() {
   if (m_endArchiveBytes.empty()) return;
   m_endArchive =
       std::make_unique<Archive>(m_endArchiveBytes.data(), static_cast<uint32_t>(m_endArchiveBytes.size()));
+  m_endArchive->setSounds(m_shell.ArchiveSounds());
   m_makeSprite = m_endArchive->objectByName("make");
   m_vorelSprite = m_endArchive->objectByName("vorel");
   if (m_makeSprite) m_makeSprite->load();

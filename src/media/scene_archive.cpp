@@ -10,8 +10,10 @@
 
 namespace {
 
-bool openFrom(std::unique_ptr<Archive> archive, int32_t initialMute, bool playing, SceneArchiveOpening* out) {
+bool openFrom(std::unique_ptr<Archive> archive, int32_t initialMute, bool playing, SceneArchiveOpening* out,
+              SpriteSounds* sounds) {
   *out = SceneArchiveOpening{};
+  archive->setSounds(sounds);
   if (!archive->hasDirectory()) return false;
   // The script is named after the name in the archive's header, not the file's.
   std::string script = archive->name();
@@ -38,13 +40,14 @@ bool openFrom(std::unique_ptr<Archive> archive, int32_t initialMute, bool playin
 
 }  // namespace
 
-bool openSceneArchive(const char* fileName, int32_t initialMute, bool playing, SceneArchiveOpening* out) {
+bool openSceneArchive(const char* fileName, int32_t initialMute, bool playing, SceneArchiveOpening* out,
+                      SpriteSounds* sounds) {
   if (!fileName || !*fileName) return false;
-  return openFrom(std::make_unique<Archive>(fileName, 0), initialMute, playing, out);
+  return openFrom(std::make_unique<Archive>(fileName, 0), initialMute, playing, out, sounds);
 }
 
 bool openSceneArchiveBytes(const uint8_t* data, uint32_t size, int32_t initialMute, bool playing,
-                           SceneArchiveOpening* out) {
+                           SceneArchiveOpening* out, SpriteSounds* sounds) {
   if (!data || size == 0) return false;
-  return openFrom(std::make_unique<Archive>(data, size), initialMute, playing, out);
+  return openFrom(std::make_unique<Archive>(data, size), initialMute, playing, out, sounds);
 }
