@@ -43,8 +43,8 @@ Application::Application(const BoardGeometry& board) : m_game(m_shell, m_display
 }
 
 Application::~Application() {
-  MessageWidget::setSharedProcedure(nullptr);
-  MessageWidget::setLoopHook(nullptr);
+  m_windows.setSharedProcedure(nullptr);
+  m_windows.setLoopHook(nullptr);
 }
 
 bool Application::isPlayArea(const MessageWidget& window) const {
@@ -58,9 +58,9 @@ bool Application::isMain(const MessageWidget& window) const {
 int Application::InitInstance() {
   seedRandom(startSeed());
 
-  MessageWidget::setSharedProcedure(
+  m_windows.setSharedProcedure(
       [this](MessageWidget& window, const Message& message) { return WindowProcedure(window, message); });
-  MessageWidget::setLoopHook(
+  m_windows.setLoopHook(
       [this](MessageWidget& window, const Message& message) { StoreCursor(window, message); });
   m_desktop.setCursor(Shell::kArrowCursor);
 
@@ -74,7 +74,7 @@ int Application::InitInstance() {
   // window's application id, through which the compositor finds that icon and entry.
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/ICON/101")));
   QGuiApplication::setDesktopFileName(QStringLiteral("vorel-viduvu"));
-  m_mainWindow = std::make_unique<MainWindow>();
+  m_mainWindow = std::make_unique<MainWindow>(m_windows);
   m_mainWindow->setObjectName(QString::fromLatin1(kWindowClass));
   m_mainWindow->setWindowTitle(QString::fromLatin1(kWindowTitle));
   m_mainWindow->setClientSize(boardWidth, boardHeight + ToolbarStrip::kHeight);
@@ -84,9 +84,9 @@ int Application::InitInstance() {
   m_mainWindow->move(
       keepOnScreen(QPoint((screen.width() - boardWidth) / 2, (screen.height() - boardHeight) / 2), outer,
                    availableScreenArea()));
-  m_toolbar = new ToolbarStrip(m_mainWindow.get());
+  m_toolbar = new ToolbarStrip(m_mainWindow.get(), m_windows);
   m_toolbar->setGeometry(0, 0, boardWidth, ToolbarStrip::kHeight);
-  m_playArea = new PlayArea(m_mainWindow.get());
+  m_playArea = new PlayArea(m_mainWindow.get(), m_windows);
   m_playArea->setGeometry(0, ToolbarStrip::kHeight, boardWidth, boardHeight);
   m_shell.setWindows(AppWindows{m_mainWindow.get(), m_toolbar, m_playArea});
 
@@ -252,7 +252,7 @@ intptr_t Application::WindowProcedure(MessageWidget& window, const Message& mess
       if (main) {
         // As the desktop cancels the mouse capture when a dialog or another window takes the
         // activation: a hovered button would otherwise keep every pointer message.
-        MessageWidget::releaseCapture();
+        m_windows.releaseCapture();
         if (m_displayReady) {
           m_savedCursor = m_desktop.currentCursor();
           m_paused = true;
@@ -358,7 +358,7 @@ void Application::Command(MessageWidget& window, const Message& message) {
         m_shell.releaseButton(kSaveButton);
         break;
       case kColourButton:
-        runColourDialog(m_playArea, m_look, m_colourMemory, m_display, &m_buttonRegistry);
+        runColourDialog(m_playArea, m_look, m_colourMemory, m_display, m_windows, &m_buttonRegistry);
         m_shell.releaseButton(kColourButton);
         break;
       case kJoinButton:

@@ -11,6 +11,7 @@
 #include "core/message.h"
 #include "game/game.h"
 #include "platform/display.h"
+#include "platform/message_widget.h"
 #include "platform/shell.h"
 #include "platform/sound_system.h"
 #include "platform/termination_signals.h"
@@ -85,6 +86,8 @@ class Application {
   bool isPlayArea(const MessageWidget& window) const;
   bool isMain(const MessageWidget& window) const;
 
+  // The windows are made in it, and it outlives them.
+  WindowSystem m_windows;
   // The windows outlive everything below: the display lets go of the play area as it goes.
   std::unique_ptr<MainWindow> m_mainWindow;
   ToolbarStrip* m_toolbar = nullptr;

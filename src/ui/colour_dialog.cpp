@@ -49,7 +49,7 @@ bool chooseColour(Pixel16& colour, CustomColours& customColours) {
 }
 
 ColourDialog::ColourDialog(QWidget* owner, Look& look, ColourDialogMemory& memory, Display& display,
-                           ButtonRegistry* registry)
+                           WindowSystem& windows, ButtonRegistry* registry)
     : QDialog(owner), m_look(look), m_memory(memory), m_display(display) {
   setWindowTitle("Set Background and Button Color");
   setFixedSize(kClientWidth, kClientHeight);
@@ -147,7 +147,7 @@ ColourDialog::ColourDialog(QWidget* owner, Look& look, ColourDialogMemory& memor
 
   // Initialisation: the sample button, the buttons colour from the home button, the sliders,
   // the game's background values, the swatch, the dialog's picture, the preview.
-  m_sample = new mButton(this, registry, kSampleButton, kClientWidth - 60, 20, 40, 40);
+  m_sample = new mButton(this, windows, registry, kSampleButton, kClientWidth - 60, 20, 40, 40);
   m_sample->finishImages();
   m_restoreButtons = m_look.toolbar.buttonsColour();
   m_buttons = m_restoreButtons;
@@ -274,7 +274,7 @@ void ColourDialog::destroySample() {
 }
 
 int runColourDialog(QWidget* owner, Look& look, ColourDialogMemory& memory, Display& display,
-                    ButtonRegistry* registry) {
-  ColourDialog dialog(owner, look, memory, display, registry);
+                    WindowSystem& windows, ButtonRegistry* registry) {
+  ColourDialog dialog(owner, look, memory, display, windows, registry);
   return dialog.exec();
 }

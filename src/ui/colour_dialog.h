@@ -14,6 +14,7 @@
 
 class ButtonRegistry;
 class Display;
+class WindowSystem;
 class QButtonGroup;
 class QLabel;
 class QSlider;
@@ -67,7 +68,7 @@ class ColourDialog : public QDialog {
   // The dialog over the look and what it remembers; the registry (may be null) gives the sample
   // button its ticks.
   ColourDialog(QWidget* owner, Look& look, ColourDialogMemory& memory, Display& display,
-               ButtonRegistry* registry);
+               WindowSystem& windows, ButtonRegistry* registry);
   ~ColourDialog() override;
 
   // The control of an id (the sample button included while it lives), or null.
@@ -131,4 +132,4 @@ class ColourDialog : public QDialog {
 
 // Runs dialog 150 modally over owner; 1 after "Set", 0 after Cancel.
 int runColourDialog(QWidget* owner, Look& look, ColourDialogMemory& memory, Display& display,
-                    ButtonRegistry* registry);
+                    WindowSystem& windows, ButtonRegistry* registry);

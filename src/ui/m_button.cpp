@@ -27,9 +27,9 @@ void addToBytes(uint32_t& pixel, int delta) {
 
 }  // namespace
 
-mButton::mButton(QWidget* parent, ButtonRegistry* registry, uint32_t commandId, int x, int y, int width,
-                 int height)
-    : ButtonWidget(parent, static_cast<int>(commandId)),
+mButton::mButton(QWidget* parent, WindowSystem& windows, ButtonRegistry* registry, uint32_t commandId, int x,
+                 int y, int width, int height)
+    : ButtonWidget(parent, static_cast<int>(commandId), windows),
       m_registry(registry),
       m_x(x),
       m_y(y),

@@ -29,7 +29,8 @@ class mButton : public ButtonWidget, public AnimationButton {
 
   // A visible child of parent at (x, y), registered for ticks; the registry's shared tooltip
   // window is made on its first button (again if its owner has gone).
-  mButton(QWidget* parent, ButtonRegistry* registry, uint32_t commandId, int x, int y, int width, int height);
+  mButton(QWidget* parent, WindowSystem& windows, ButtonRegistry* registry, uint32_t commandId, int x, int y,
+          int width, int height);
   ~mButton() override;
 
   // Loads an animation into the slot of state (4003, 4004, 4005) and variant (4006 down,

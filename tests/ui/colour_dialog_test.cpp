@@ -27,7 +27,7 @@ class ColourDialogTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_dir.isValid());
-    m_strip = std::make_unique<ToolbarStrip>(nullptr);
+    m_strip = std::make_unique<ToolbarStrip>(nullptr, m_windows);
     m_strip->resize(800, 32);
     m_toolbar.createToolbar(m_strip.get(), &m_registry, folderOf(m_dir));
     m_toolbar.setButtonsColour(0x00204060);
@@ -50,7 +50,7 @@ class ColourDialogTest : public testing::Test {
     return path;
   }
   ColourDialog& open() {
-    m_dialog = std::make_unique<ColourDialog>(nullptr, m_look, m_memory, m_display, &m_registry);
+    m_dialog = std::make_unique<ColourDialog>(nullptr, m_look, m_memory, m_display, m_windows, &m_registry);
     m_dialog->show();
     return *m_dialog;
   }
@@ -61,6 +61,7 @@ class ColourDialogTest : public testing::Test {
   }
 
   QTemporaryDir m_dir;
+  WindowSystem m_windows;
   std::unique_ptr<ToolbarStrip> m_strip;
   ButtonRegistry m_registry;
   Toolbar m_toolbar;

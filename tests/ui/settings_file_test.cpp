@@ -49,7 +49,7 @@ class SettingsTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_dir.isValid());
-    m_strip = std::make_unique<ToolbarStrip>(nullptr);
+    m_strip = std::make_unique<ToolbarStrip>(nullptr, m_windows);
     m_strip->resize(800, 32);
     m_toolbar.createToolbar(m_strip.get(), &m_registry, folderOf(m_dir));
     m_toolbar.setButtonsColour(0x000090);
@@ -72,6 +72,7 @@ class SettingsTest : public testing::Test {
 
   QTemporaryDir m_dir;
   std::string m_startPath = "/opt/vv/fon1.bmp";
+  WindowSystem m_windows;
   std::unique_ptr<ToolbarStrip> m_strip;
   ButtonRegistry m_registry;
   Toolbar m_toolbar;

@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     return 1;
   out.close();
 
-  ToolbarStrip strip(nullptr);
+  WindowSystem windows;
+  ToolbarStrip strip(nullptr, windows);
   strip.resize(800, 32);
   strip.show();
   ButtonRegistry registry;
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
   Look look{board, background, toolbar, dir.path().toStdString() + "/"};
   Display display;
   ColourDialogMemory memory;
-  ColourDialog dialog(nullptr, look, memory, display, &registry);
+  ColourDialog dialog(nullptr, look, memory, display, windows, &registry);
   dialog.show();
   QApplication::processEvents();
   dialog.grab().save(QDir(argv[1]).filePath("colour_dialog.png"));
