@@ -148,7 +148,8 @@ void presentPaint(benchmark::State& state, Size s, bool qtDraw) {
 
 // The whole path: present on a shown play area, which repaints at once.
 void presentPlayArea(benchmark::State& state, Size s) {
-  PlayArea area(nullptr);
+  WindowSystem windows;
+  PlayArea area(nullptr, windows);
   area.resize(s.width, s.height);
   area.show();
   for (int i = 0; i < 10; ++i)

@@ -98,7 +98,7 @@ struct Scene {
     picture = source.get();
     game.StartFromPicture(std::move(source), 7, 6, true, true);
     picture->prepare(game.picture().width, game.picture().height);
-    game.magnifier.LoadLens(lensImage(), 100, 100);
+    game.magnifier().LoadLens(lensImage(), 100, 100);
     copy.resize(static_cast<size_t>(game.picture().width) * game.picture().height);
   }
 };
@@ -137,11 +137,11 @@ void runLensFloor(benchmark::State& state) {
 void runLens(benchmark::State& state, int zoom) {
   Scene scene;
   scene.game.HandleMessage(kMsgTimer, 0, 0);
-  scene.game.magnifier.SetShown(true);
-  scene.game.magnifier.zoom = zoom;
+  scene.game.magnifier().SetShown(true);
+  scene.game.magnifier().zoom = zoom;
   PixelBuffer* frame = scene.display.frameBuffer();
   for (auto _ : state) {
-    scene.game.magnifier.DrawLens(*frame);
+    scene.game.magnifier().DrawLens(*frame);
     benchmark::DoNotOptimize(frame->pixels);
     benchmark::ClobberMemory();
   }

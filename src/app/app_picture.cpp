@@ -2,8 +2,9 @@
 
 #include "game/game.h"
 
-AppPicture::AppPicture(const Game& game, AnimationButton* button, VideoSoundOutput* videoSound)
-    : m_game(game), m_source(this, button, videoSound) {}
+AppPicture::AppPicture(const Game& game, AnimationButton* button, VideoSoundOutput* videoSound,
+                       SpriteSounds* sceneSounds)
+    : m_game(game), m_source(this, button, videoSound, sceneSounds) {}
 
 bool AppPicture::open(const std::string& path, uint32_t initialMute) {
   m_path = path;

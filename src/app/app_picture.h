@@ -5,6 +5,7 @@
 #include "media/picture_source.h"
 
 class Game;
+class SpriteSounds;
 class VideoSoundOutput;
 
 // The game's one picture: a picture source that asks the game for its animation switch and
@@ -12,7 +13,8 @@ class VideoSoundOutput;
 // system.
 class AppPicture final : public GamePicture, public PictureHost {
  public:
-  AppPicture(const Game& game, AnimationButton* button, VideoSoundOutput* videoSound);
+  AppPicture(const Game& game, AnimationButton* button, VideoSoundOutput* videoSound,
+             SpriteSounds* sceneSounds);
 
   bool open(const std::string& path, uint32_t initialMute) override;
   // Opens the picture as if the board's picture area were width x height: a metafile without

@@ -20,10 +20,12 @@
 #include "ui/background_picture.h"
 #include "ui/toolbar.h"
 
-AppShell::AppShell(Display& display, SoundSystem& sounds, VideoSoundOutput& videoSound, Toolbar& toolbar,
-                   BackgroundPicture& background)
-    : m_display(display),
+AppShell::AppShell(Shell& desktop, Display& display, SoundSystem& sounds, SpriteSounds& spriteSounds,
+                   VideoSoundOutput& videoSound, Toolbar& toolbar, BackgroundPicture& background)
+    : m_desktop(desktop),
+      m_display(display),
       m_sounds(sounds),
+      m_spriteSounds(spriteSounds),
       m_videoSound(videoSound),
       m_toolbar(toolbar),
       m_background(background) {}
@@ -52,13 +54,13 @@ void AppShell::SetTitle(const std::string& title) {
 void AppShell::SetCursor(GameCursor cursor) {
   switch (cursor) {
     case GameCursor::kArrow:
-      Shell::setCursor(Shell::kArrowCursor);
+      m_desktop.setCursor(Shell::kArrowCursor);
       break;
     case GameCursor::kHourglass:
-      Shell::setCursor(Shell::kHourglassCursor);
+      m_desktop.setCursor(Shell::kHourglassCursor);
       break;
     case GameCursor::kMove:
-      Shell::setCursor(Shell::kMoveCursor);
+      m_desktop.setCursor(Shell::kMoveCursor);
       break;
   }
 }
@@ -148,7 +150,7 @@ const PixelBuffer* AppShell::Background() {
 
 std::unique_ptr<GamePicture> AppShell::CreatePicture() {
   if (!m_game) return nullptr;
-  return std::make_unique<AppPicture>(*m_game, this, &m_videoSound);
+  return std::make_unique<AppPicture>(*m_game, this, &m_videoSound, &m_spriteSounds);
 }
 
 std::vector<uint8_t> AppShell::ProgramResource(const char* type, int id) {
@@ -167,6 +169,6 @@ void AppShell::ShowTopTen(GameWindow owner, RecordsTable& table) {
 bool AppShell::OpenDocument(const std::string& target, const std::string& directory) {
   const QString text = QString::fromStdString(target);
   // An address carries its scheme; anything else is a file of the given folder.
-  if (text.contains(QStringLiteral("://"))) return Shell::openWithDefaultAction(text);
-  return Shell::openWithDefaultAction(QString::fromStdString(directory) + text);
+  if (text.contains(QStringLiteral("://"))) return m_desktop.openWithDefaultAction(text);
+  return m_desktop.openWithDefaultAction(QString::fromStdString(directory) + text);
 }

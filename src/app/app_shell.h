@@ -15,7 +15,9 @@ class MainWindow;
 class MessageWidget;
 class PlayArea;
 class QWidget;
+class Shell;
 class SoundSystem;
+class SpriteSounds;
 class Toolbar;
 class ToolbarStrip;
 class VideoSoundOutput;
@@ -33,8 +35,8 @@ struct AppWindows {
 // button toward the picture source.
 class AppShell final : public GameShell, public AnimationButton {
  public:
-  AppShell(Display& display, SoundSystem& sounds, VideoSoundOutput& videoSound, Toolbar& toolbar,
-           BackgroundPicture& background);
+  AppShell(Shell& desktop, Display& display, SoundSystem& sounds, SpriteSounds& spriteSounds,
+           VideoSoundOutput& videoSound, Toolbar& toolbar, BackgroundPicture& background);
 
   void setWindows(const AppWindows& windows) { m_windows = windows; }
   void setGame(Game* game) { m_game = game; }
@@ -58,6 +60,7 @@ class AppShell final : public GameShell, public AnimationButton {
   const PixelBuffer* Background() override;
   std::unique_ptr<GamePicture> CreatePicture() override;
   std::vector<uint8_t> ProgramResource(const char* type, int id) override;
+  SpriteSounds* ArchiveSounds() override { return &m_spriteSounds; }
   std::string AskName(GameWindow owner, const std::string& name) override;
   void ShowTopTen(GameWindow owner, RecordsTable& table) override;
   bool OpenDocument(const std::string& target, const std::string& directory) override;
@@ -68,8 +71,10 @@ class AppShell final : public GameShell, public AnimationButton {
   void releaseButton(int id) { SetButtonDown(id, false); }
 
  private:
+  Shell& m_desktop;
   Display& m_display;
   SoundSystem& m_sounds;
+  SpriteSounds& m_spriteSounds;
   VideoSoundOutput& m_videoSound;
   Toolbar& m_toolbar;
   BackgroundPicture& m_background;

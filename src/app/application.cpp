@@ -43,8 +43,8 @@ Application::Application(const BoardGeometry& board) : m_game(m_shell, m_display
 }
 
 Application::~Application() {
-  MessageWidget::setSharedProcedure(nullptr);
-  MessageWidget::setLoopHook(nullptr);
+  m_windows.setSharedProcedure(nullptr);
+  m_windows.setLoopHook(nullptr);
 }
 
 bool Application::isPlayArea(const MessageWidget& window) const {
@@ -58,11 +58,11 @@ bool Application::isMain(const MessageWidget& window) const {
 int Application::InitInstance() {
   seedRandom(startSeed());
 
-  MessageWidget::setSharedProcedure(
+  m_windows.setSharedProcedure(
       [this](MessageWidget& window, const Message& message) { return WindowProcedure(window, message); });
-  MessageWidget::setLoopHook(
+  m_windows.setLoopHook(
       [this](MessageWidget& window, const Message& message) { StoreCursor(window, message); });
-  Shell::setCursor(Shell::kArrowCursor);
+  m_desktop.setCursor(Shell::kArrowCursor);
 
   const int boardWidth = m_game.geometry().boardWidth;
   const int boardHeight = m_game.geometry().boardHeight;
@@ -74,7 +74,7 @@ int Application::InitInstance() {
   // window's application id, through which the compositor finds that icon and entry.
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/ICON/101")));
   QGuiApplication::setDesktopFileName(QStringLiteral("vorel-viduvu"));
-  m_mainWindow = std::make_unique<MainWindow>();
+  m_mainWindow = std::make_unique<MainWindow>(m_windows);
   m_mainWindow->setObjectName(QString::fromLatin1(kWindowClass));
   m_mainWindow->setWindowTitle(QString::fromLatin1(kWindowTitle));
   m_mainWindow->setClientSize(boardWidth, boardHeight + ToolbarStrip::kHeight);
@@ -84,9 +84,9 @@ int Application::InitInstance() {
   m_mainWindow->move(
       keepOnScreen(QPoint((screen.width() - boardWidth) / 2, (screen.height() - boardHeight) / 2), outer,
                    availableScreenArea()));
-  m_toolbar = new ToolbarStrip(m_mainWindow.get());
+  m_toolbar = new ToolbarStrip(m_mainWindow.get(), m_windows);
   m_toolbar->setGeometry(0, 0, boardWidth, ToolbarStrip::kHeight);
-  m_playArea = new PlayArea(m_mainWindow.get());
+  m_playArea = new PlayArea(m_mainWindow.get(), m_windows);
   m_playArea->setGeometry(0, ToolbarStrip::kHeight, boardWidth, boardHeight);
   m_shell.setWindows(AppWindows{m_mainWindow.get(), m_toolbar, m_playArea});
 
@@ -122,7 +122,7 @@ int Application::InitInstance() {
   // Nothing is played until the start-up puzzle is laid.
   m_game.Deactivate();
   m_playArea->setTimer(PlayArea::kTickTimer, PlayArea::kTickMs);
-  Shell::setCursor(Shell::kArrowCursor);
+  m_desktop.setCursor(Shell::kArrowCursor);
   m_savedPuzzles->fileBrowser().setStartFolder(RestoreStartFolder(folder));
 
   PackageRecord record;
@@ -130,7 +130,7 @@ int Application::InitInstance() {
   m_game.StartFromPackage(record);
   m_look.programFolder = folder;
   loadSettings(m_look);
-  m_game.records.LoadRecords();
+  m_game.records().LoadRecords();
   m_game.SetElapsed(0);
   m_game.SetLastTick(Shell::tickCount());
   m_mainWindow->show();
@@ -170,7 +170,7 @@ void Application::NewPuzzle(const std::string& path) {
   NewPuzzleChoices choices;
   {
     // The dialog and its preview are gone before the game opens the picture for itself.
-    NewPuzzleDialog dialog(loadNewPuzzleChoices(folder), board, m_playArea);
+    NewPuzzleDialog dialog(loadNewPuzzleChoices(folder), board, m_playArea, &m_spriteSounds);
     if (!path.empty() && !dialog.choose(path)) return;
     // The puzzle behind waits while the player chooses, as behind any window that takes the
     // focus; at start-up the dialog can come up before the main window ever had the focus.
@@ -240,7 +240,7 @@ intptr_t Application::WindowProcedure(MessageWidget& window, const Message& mess
     case kMsgSetFocus:
       if (main) {
         if (m_displayReady) {
-          Shell::setCursor(m_savedCursor ? m_savedCursor : Shell::kArrowCursor);
+          m_desktop.setCursor(m_savedCursor ? m_savedCursor : Shell::kArrowCursor);
           m_paused = false;
         }
         // A dialog that held the focus may have changed what the board shows.
@@ -252,9 +252,9 @@ intptr_t Application::WindowProcedure(MessageWidget& window, const Message& mess
       if (main) {
         // As the desktop cancels the mouse capture when a dialog or another window takes the
         // activation: a hovered button would otherwise keep every pointer message.
-        MessageWidget::releaseCapture();
+        m_windows.releaseCapture();
         if (m_displayReady) {
-          m_savedCursor = Shell::currentCursor();
+          m_savedCursor = m_desktop.currentCursor();
           m_paused = true;
         }
         m_game.UpdateClock();
@@ -298,7 +298,7 @@ intptr_t Application::WindowProcedure(MessageWidget& window, const Message& mess
 void Application::Command(MessageWidget& window, const Message& message) {
   // The magnifier's zoom menu reports to the main window.
   if (isMain(window)) {
-    m_game.magnifier.ZoomCommand(static_cast<int>(commandId(message.first)));
+    m_game.magnifier().ZoomCommand(static_cast<int>(commandId(message.first)));
     return;
   }
   if (&window != m_toolbar) return;
@@ -322,26 +322,26 @@ void Application::Command(MessageWidget& window, const Message& message) {
         m_game.ShrinkBoard();
         break;
       case 4024: {
-        Shell::openWithDefaultAction(
+        m_desktop.openWithDefaultAction(
             QString::fromStdString(m_game.programDirectory() + ResourceFiles::kHelpFile));
         Shell::sleep(kHelpSleepMs);
         break;
       }
       case 4025:
-        m_game.records.ShowTopTen(m_shell, GameWindow::kPlayArea);
+        m_game.records().ShowTopTen(m_shell, GameWindow::kPlayArea);
         break;
       case kNewPuzzleButton:
         NewPuzzle({});
         break;
       case kHomeButton:
         // The opener's verdict comes once it has exited; the game plays on meanwhile.
-        Shell::openWithDefaultAction(QStringLiteral("http://") + QString::fromStdString(m_game.homeLink()),
-                                     m_toolbar, [](bool opened) {
-                                       if (!opened) {
-                                         Shell::messageBox(nullptr, QStringLiteral("Incorrect URL"),
-                                                           QStringLiteral("Vorel! Viduvu"));
-                                       }
-                                     });
+        m_desktop.openWithDefaultAction(QStringLiteral("http://") + QString::fromStdString(m_game.homeLink()),
+                                        m_toolbar, [](bool opened) {
+                                          if (!opened) {
+                                            Shell::messageBox(nullptr, QStringLiteral("Incorrect URL"),
+                                                              QStringLiteral("Vorel! Viduvu"));
+                                          }
+                                        });
         break;
       default:
         break;
@@ -358,7 +358,7 @@ void Application::Command(MessageWidget& window, const Message& message) {
         m_shell.releaseButton(kSaveButton);
         break;
       case kColourButton:
-        runColourDialog(m_playArea, m_look, m_display, &m_buttonRegistry);
+        runColourDialog(m_playArea, m_look, m_colourMemory, m_display, m_windows, &m_buttonRegistry);
         m_shell.releaseButton(kColourButton);
         break;
       case kJoinButton:
@@ -383,7 +383,7 @@ void Application::Command(MessageWidget& window, const Message& message) {
         SendKey('A');
         break;
       case kMagnifierButton:
-        m_game.magnifier.SetShown(code == kButtonDown);
+        m_game.magnifier().SetShown(code == kButtonDown);
         break;
       default:
         break;

@@ -11,6 +11,8 @@
 #include "core/message.h"
 #include "game/game.h"
 #include "platform/display.h"
+#include "platform/message_widget.h"
+#include "platform/shell.h"
 #include "platform/sound_system.h"
 #include "platform/termination_signals.h"
 #include "ui/background_picture.h"
@@ -63,6 +65,8 @@ class Application {
   void NewPuzzle(const std::string& path);
 
   Game& game() { return m_game; }
+  // The desktop's services: the cursor shown and the opener run.
+  Shell& desktop() { return m_desktop; }
   // The main window has lost the focus.
   bool paused() const { return m_paused; }
   Toolbar& toolbarButtons() { return m_toolbarButtons; }
@@ -82,11 +86,14 @@ class Application {
   bool isPlayArea(const MessageWidget& window) const;
   bool isMain(const MessageWidget& window) const;
 
+  // The windows are made in it, and it outlives them.
+  WindowSystem m_windows;
   // The windows outlive everything below: the display lets go of the play area as it goes.
   std::unique_ptr<MainWindow> m_mainWindow;
   ToolbarStrip* m_toolbar = nullptr;
   PlayArea* m_playArea = nullptr;
 
+  Shell m_desktop;
   Display m_display;
   SoundSystem m_sounds;
   SystemSpriteSounds m_spriteSounds{m_sounds};
@@ -98,11 +105,12 @@ class Application {
   // The game's background; the colour dialog edits a picture of its own and hands the path
   // over only on "Set", so that Cancel leaves the board as it was.
   BackgroundPicture m_background;
-  AppShell m_shell{m_display, m_sounds, m_videoSound, m_toolbarButtons, m_background};
+  AppShell m_shell{m_desktop,    m_display,        m_sounds,    m_spriteSounds,
+                   m_videoSound, m_toolbarButtons, m_background};
   Game m_game{m_shell, m_display};
   ResourceFiles m_resources;
-  Look m_look{m_game.backdrop.colour, m_game.backdrop.solid, m_game.backdrop.tile,
-              m_background,           m_toolbarButtons,      {}};
+  Look m_look{m_game, m_background, m_toolbarButtons, {}};
+  ColourDialogMemory m_colourMemory;
 
   bool m_displayReady = false;
   // The main window has lost the focus: the game gets no ticks and no pointer.

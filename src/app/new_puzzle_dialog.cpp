@@ -43,10 +43,11 @@ QSize previewSize(PictureSize picture) {
 
 }  // namespace
 
-NewPuzzleDialog::NewPuzzleDialog(const NewPuzzleChoices& choices, PictureSize board, QWidget* owner)
-    : QDialog(owner), m_board(board), m_choices(choices) {
+NewPuzzleDialog::NewPuzzleDialog(const NewPuzzleChoices& choices, PictureSize board, QWidget* owner,
+                                 SpriteSounds* sceneSounds)
+    : QDialog(owner), m_board(board), m_choices(choices), m_sceneSounds(sceneSounds) {
   setWindowTitle(QString::fromLatin1(kTitle));
-  m_source = std::make_unique<PictureSource>(this);
+  m_source = std::make_unique<PictureSource>(this, nullptr, nullptr, m_sceneSounds);
 
   m_file = new QLabel(QStringLiteral("No picture chosen"), this);
   m_file->setMinimumWidth(kPreviewWidth - 110);
@@ -145,7 +146,7 @@ void NewPuzzleDialog::showRefusal(QWidget* owner, const std::string& path, const
 
 bool NewPuzzleDialog::choose(const std::string& path) {
   // The file is tried in a source of its own, so that a refusal leaves the preview as it was.
-  auto candidate = std::make_unique<PictureSource>(this);
+  auto candidate = std::make_unique<PictureSource>(this, nullptr, nullptr, m_sceneSounds);
   const std::string why = refusal(*candidate, path, m_board);
   if (!why.empty()) {
     showRefusal(isVisible() ? this : parentWidget(), path, why);

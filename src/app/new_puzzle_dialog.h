@@ -12,6 +12,7 @@
 #include "media/picture_host.h"
 
 class PictureSource;
+class SpriteSounds;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -32,7 +33,9 @@ class NewPuzzleDialog : public QDialog, public PictureHost {
   static constexpr const char* kNotCuttable = "not a picture or video the game can cut";
 
   // board is the size of the board the puzzle will be played on.
-  NewPuzzleDialog(const NewPuzzleChoices& choices, PictureSize board, QWidget* owner);
+  // Scenes shown in the preview play their sounds through sceneSounds (silent when null).
+  NewPuzzleDialog(const NewPuzzleChoices& choices, PictureSize board, QWidget* owner,
+                  SpriteSounds* sceneSounds = nullptr);
   ~NewPuzzleDialog() override;
 
   // Takes the file as the chosen one, as picking it in the chooser does. False, after a
@@ -76,6 +79,7 @@ class NewPuzzleDialog : public QDialog, public PictureHost {
 
   PictureSize m_board;
   NewPuzzleChoices m_choices;
+  SpriteSounds* m_sceneSounds = nullptr;
   std::unique_ptr<PictureSource> m_source;
   std::string m_path;
   std::vector<PieceGrid> m_grids;

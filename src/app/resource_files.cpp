@@ -82,6 +82,9 @@ std::mutex aheadMutex;
 
 }  // namespace
 
+// One per process, and kept here rather than by main's caller: it is started before Qt exists,
+// and the fatal-message handler Qt calls (a plain function, given no object) must reach it to
+// delete its files when Qt cannot start.
 std::unique_ptr<ResourceFiles::AheadWork>& ResourceFiles::aheadWork() {
   static std::unique_ptr<AheadWork> work;
   return work;

@@ -2,13 +2,9 @@
 
 #include "platform/sound_system.h"
 
-SystemSpriteSounds::SystemSpriteSounds(SoundSystem& sounds) : m_sounds(sounds) {
-  setSpriteSounds(this);
-}
+SystemSpriteSounds::SystemSpriteSounds(SoundSystem& sounds) : m_sounds(sounds) {}
 
-SystemSpriteSounds::~SystemSpriteSounds() {
-  if (&spriteSounds() == this) setSpriteSounds(nullptr);
-}
+SystemSpriteSounds::~SystemSpriteSounds() = default;
 
 void SystemSpriteSounds::playSound(const char* name, SoundArchive* archive, int32_t volume) {
   m_sounds.playSound(name, archive, volume);

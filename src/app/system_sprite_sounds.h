@@ -4,8 +4,8 @@
 
 class SoundSystem;
 
-// The named sounds of sprites and scenes, played by the sound system. While it lives it is the
-// process-wide instance that archives and sprites reach; going, it restores the silent one.
+// The named sounds of sprites and scenes, played by the sound system: the application gives it
+// to the archives it opens (the end sequence's, every scene's), which must not outlive it.
 class SystemSpriteSounds final : public SpriteSounds {
  public:
   explicit SystemSpriteSounds(SoundSystem& sounds);

@@ -19,7 +19,7 @@ Archive::Archive(const uint8_t* memory, uint32_t size) : m_stream(std::make_uniq
 }
 
 Archive::~Archive() {
-  spriteSounds().discardSoundsOf(this);
+  m_sounds->discardSoundsOf(this);
   // Every object is unloaded before any is destroyed: a masked view unloads the image it
   // shows, which may lie ahead of it in the cache. Releases that arrive while the objects are
   // destroyed (a masked view handing back its image) are ignored.

@@ -7,6 +7,7 @@
 
 #include "archive/archive_records.h"
 #include "archive/archive_stream.h"
+#include "archive/sprite_sounds.h"
 #include "core/sound_archive.h"
 
 class SpriteImage;
@@ -58,6 +59,11 @@ class Archive : public SoundArchive {
   SpriteImage* objectByTag(uint32_t tag);
   void releaseObject(SpriteImage* object);
 
+  // The sound system this archive's sprites play through; null gives the silent one. Not
+  // owned: it must outlive the archive, which discards its sounds there as it goes.
+  void setSounds(SpriteSounds* sounds) { m_sounds = sounds ? sounds : &silentSpriteSounds(); }
+  SpriteSounds& sounds() const { return *m_sounds; }
+
   // SoundArchive: the sound system's reads of sound entries and their samples.
   const uint8_t* soundEntryData(const char* name, uint32_t* size) override;
   void releaseSoundEntry(const char* name) override;
@@ -93,5 +99,6 @@ class Archive : public SoundArchive {
   std::unique_ptr<uint8_t[]> m_directory;
   const char* m_directoryReason = "";
   std::unique_ptr<ArchiveStream> m_stream;
+  SpriteSounds* m_sounds = &silentSpriteSounds();
   bool m_destroying = false;
 };

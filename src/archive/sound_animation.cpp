@@ -65,7 +65,7 @@ uint32_t SoundAnimation::soundFrame(uint32_t index) const {
 void SoundAnimation::playSoundAt(uint32_t index) {
   char name[16];
   copyNameField(name, m_soundTable + static_cast<size_t>(index) * kSoundEntrySize + 4);
-  spriteSounds().playSound(name, m_archive, kSoundVolume);
+  m_archive->sounds().playSound(name, m_archive, kSoundVolume);
 }
 
 void SoundAnimation::load() {
@@ -87,7 +87,7 @@ void SoundAnimation::unload() {
     for (uint32_t i = 0; i < m_soundCount; ++i) {
       char name[16];
       copyNameField(name, m_soundTable + static_cast<size_t>(i) * kSoundEntrySize + 4);
-      spriteSounds().discardSound(name, m_archive);
+      m_archive->sounds().discardSound(name, m_archive);
     }
     m_soundTable = nullptr;
   }

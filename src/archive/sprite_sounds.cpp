@@ -12,14 +12,9 @@ class SilentSounds final : public SpriteSounds {
 };
 
 SilentSounds silentSounds;
-SpriteSounds* currentSounds = &silentSounds;
 
 }  // namespace
 
-void setSpriteSounds(SpriteSounds* sounds) {
-  currentSounds = sounds ? sounds : &silentSounds;
-}
-
-SpriteSounds& spriteSounds() {
-  return *currentSounds;
+SpriteSounds& silentSpriteSounds() {
+  return silentSounds;
 }

@@ -5,8 +5,8 @@
 class SoundArchive;
 
 // The sound system as sprites and archives reach it: named sounds whose samples come from an
-// archive's sound entries. The program sets one process-wide instance; without one, every call
-// does nothing.
+// archive's sound entries. Each archive is given the one its sprites play through; without
+// one, every call does nothing.
 class SpriteSounds {
  public:
   virtual ~SpriteSounds() = default;
@@ -17,7 +17,5 @@ class SpriteSounds {
   virtual void discardSoundsOf(SoundArchive* archive) = 0;
 };
 
-// Null restores the silent default. The instance is not owned.
-void setSpriteSounds(SpriteSounds* sounds);
-// Never null.
-SpriteSounds& spriteSounds();
+// The sounds that do nothing, for an archive that was given none. It keeps no state.
+SpriteSounds& silentSpriteSounds();

@@ -34,7 +34,7 @@ void outlineRect(PixelBuffer& frame, int32_t x0, int32_t y0, int32_t x1, int32_t
 }  // namespace
 
 Game::Game(GameShell& shell, GameDisplay& display, const BoardGeometry& board)
-    : magnifier(shell), m_shell(shell), m_display(display) {
+    : m_magnifier(shell), m_shell(shell), m_display(display) {
   m_board.geometry = board;
   m_shadowCanvas.bitsPerPixel = 8;
   AllocateShadowCanvas();
@@ -63,7 +63,7 @@ void Game::DestroyPieces() {
 void Game::LoadEndContent() {
   m_nodesVariation = 100;
   m_bossVariation = 100;
-  magnifier.LoadLens(m_shell.ProgramResource("LUPA", 180), 100, 100);
+  m_magnifier.LoadLens(m_shell.ProgramResource("LUPA", 180), 100, 100);
   m_shell.SetButtonColour(m_buttonColour);
   m_homeLink.clear();
   ReleaseEndContent();
@@ -71,6 +71,7 @@ void Game::LoadEndContent() {
   if (m_endArchiveBytes.empty()) return;
   m_endArchive =
       std::make_unique<Archive>(m_endArchiveBytes.data(), static_cast<uint32_t>(m_endArchiveBytes.size()));
+  m_endArchive->setSounds(m_shell.ArchiveSounds());
   m_makeSprite = m_endArchive->objectByName("make");
   m_vorelSprite = m_endArchive->objectByName("vorel");
   if (m_makeSprite) m_makeSprite->load();
@@ -238,18 +239,18 @@ void Game::Scatter() {
 
 int Game::StartFromPackage(const PackageRecord& record) {
   m_shell.SetCursor(GameCursor::kHourglass);
-  backdrop.colour = record.backgroundColour;
+  m_backdrop.colour = record.backgroundColour;
   m_nodesVariation = record.nodesVariation;
   m_bossVariation = record.bossVariation;
   m_board.geometry.pictureWidth = record.pictureWidth;
   m_board.geometry.pictureHeight = record.pictureHeight;
   m_board.geometry.centrePicture();
-  backdrop.solid = record.solidBackground;
+  m_backdrop.solid = record.solidBackground;
   m_buttonColour = record.buttonColour;
   m_soundOn = record.soundOn;
   m_rotationAllowed = record.rotationAllowed;
   m_clockShown = record.clockShown;
-  backdrop.tile = record.tileBackground;
+  m_backdrop.tile = record.tileBackground;
   SetBoardSize(record.boardWidth, record.boardHeight);
   SetGrid(record.columns, record.rows);
   m_shell.LoadBackground(m_programDirectory + record.backgroundName);
@@ -424,14 +425,14 @@ void Game::SoundOff() {
 
 void Game::DrawBackground(PixelBuffer& frame) {
   const PixelBuffer* bitmap = m_shell.Background();
-  if (bitmap && bitmap->pixels && bitmap->width > 0 && bitmap->height > 0 && !backdrop.solid) {
-    if (backdrop.tile) {
+  if (bitmap && bitmap->pixels && bitmap->width > 0 && bitmap->height > 0 && !m_backdrop.solid) {
+    if (m_backdrop.tile) {
       m_display.tileImage(frame, *bitmap);
     } else {
       m_display.scaleImage(frame, *bitmap);
     }
   } else {
-    m_display.fillImage(frame, static_cast<Pixel16>(backdrop.colour));
+    m_display.fillImage(frame, static_cast<Pixel16>(m_backdrop.colour));
   }
 }
 
@@ -493,7 +494,7 @@ class Stamp {
 uint64_t Game::BoardStamp(const PixelBuffer& frame) {
   Stamp stamp;
   stamp << frame.pixels << frame.width << frame.height << frame.pitch;
-  stamp << m_active << m_pictureShown << backdrop.colour << backdrop.solid << backdrop.tile;
+  stamp << m_active << m_pictureShown << m_backdrop.colour << m_backdrop.solid << m_backdrop.tile;
   const PixelBuffer* bitmap = m_shell.Background();
   stamp << bitmap << (bitmap ? bitmap->pixels : nullptr) << (bitmap ? bitmap->width : 0)
         << (bitmap ? bitmap->height : 0);
@@ -501,7 +502,7 @@ uint64_t Game::BoardStamp(const PixelBuffer& frame) {
         << m_board.geometry.pictureHeight;
   stamp << m_picture.pixels << m_picture.width << m_picture.height << m_source.get();
   stamp << m_flags.autoAssembling << m_seamFlash.state;
-  stamp << magnifier.shown << magnifier.posX << magnifier.posY << magnifier.zoom;
+  stamp << m_magnifier.shown << m_magnifier.posX << m_magnifier.posY << m_magnifier.zoom;
   stamp << m_hasBoard << m_groups.size();
   for (const Piece* group : m_groups)
     stamp << group;
@@ -515,7 +516,7 @@ bool Game::FrameDue(const PixelBuffer& frame) {
   // last tick moved it on past the frame presented.
   const bool moving = m_source && m_source->moving();
   const bool everyTick = moving || m_pictureMoved || m_rubberBand || m_selection.size() > 0 ||
-                         m_seamFlash.state == SeamFlash::kShow || m_lens != &magnifier;
+                         m_seamFlash.state == SeamFlash::kShow || m_lens != &m_magnifier;
   const uint64_t stamp = BoardStamp(frame);
   const bool due = m_redrawDue || everyTick || stamp != m_presentedStamp;
   m_pictureMoved = moving;

@@ -10,6 +10,7 @@
 #include "archive/sprite_image.h"
 #include "core/game_display.h"
 #include "core/pixel_buffer.h"
+#include "game/backdrop.h"
 #include "game/game_lens.h"
 #include "game/game_picture.h"
 #include "game/game_shell.h"
@@ -29,20 +30,12 @@
 // Penalty kinds, in seconds added to the clock when a help command is used.
 enum PenaltyKind { kPicturePenalty = 0, kUprightPenalty = 1, kJoinPenalty = 2, kAssemblePenalty = 3 };
 
-// How the board is painted under the pieces: a colour, or the background picture tiled or
-// stretched. The colour dialog and the settings file edit it in place; the game only reads it.
-struct Backdrop {
-  uint32_t colour = 0;
-  uint32_t solid = 1;
-  uint32_t tile = 1;
-};
-
 // The puzzle being played: its groups in stacking order, the selection, the picture, the view
 // and sound flags, the clock and the records. Every play-area message reaches it through one
 // handler that only its own state changes replace; the timer tick steps the pieces and then
 // composes and presents a whole frame. The board (sizes, picture offset, grid) and the play
 // flags are its own and handed to the pieces it owns.
-class Game final : public PieceHost {
+class Game final : public PieceHost, public BackdropHolder {
  public:
   using Handler = void (Game::*)(uint32_t message, uintptr_t first, intptr_t second);
 
@@ -93,9 +86,9 @@ class Game final : public PieceHost {
   // Where the game reads and writes its files (the records among them), with a trailing "/".
   void SetProgramDirectory(const std::string& directory) {
     m_programDirectory = directory;
-    records.SetDirectory(directory);
+    m_records.SetDirectory(directory);
   }
-  void SetLens(GameLens* glass) { m_lens = glass ? glass : &magnifier; }
+  void SetLens(GameLens* glass) { m_lens = glass ? glass : &m_magnifier; }
   // The end sequence's banner and link in place of the end archive's: for a caller that
   // makes its own.
   void SetEndSprites(SpriteImage* banner, SpriteImage* link) {
@@ -202,12 +195,15 @@ class Game final : public PieceHost {
   const SpriteImage* makeSprite() const { return m_makeSprite; }
   const SpriteImage* vorelSprite() const { return m_vorelSprite; }
 
-  // Edited in place by the colour dialog and the settings file.
-  Backdrop backdrop;
+  // Read and set whole by the colour dialog and the settings file; a package sets its own.
+  const Backdrop& backdrop() const override { return m_backdrop; }
+  void SetBackdrop(const Backdrop& backdrop) override { m_backdrop = backdrop; }
   // Objects with rules of their own: the glass (its zoom menu and button come from the
   // window) and the top ten (loaded and shown on the app's command).
-  Magnifier magnifier;
-  RecordsTable records;
+  Magnifier& magnifier() { return m_magnifier; }
+  const Magnifier& magnifier() const { return m_magnifier; }
+  RecordsTable& records() { return m_records; }
+  const RecordsTable& records() const { return m_records; }
 
  private:
   void KeyDown(int key);
@@ -234,6 +230,9 @@ class Game final : public PieceHost {
   void EndKeyUp(int key);
   bool InEndLink(int32_t x, int32_t y) const;
 
+  Magnifier m_magnifier;
+  RecordsTable m_records;
+  Backdrop m_backdrop;
   GameShell& m_shell;
   GameDisplay& m_display;
   BoardContext m_board;
@@ -279,7 +278,7 @@ class Game final : public PieceHost {
   SeamFlash m_seamFlash;
   // Who has the first claim on clicks and draws last: the magnifier unless a test puts
   // another glass there.
-  GameLens* m_lens = &magnifier;
+  GameLens* m_lens = &m_magnifier;
   bool m_moveCursorShown = false;
   bool m_redrawDue = true;
   bool m_pictureMoved = false;

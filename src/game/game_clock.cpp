@@ -48,7 +48,7 @@ void Game::UpdateClock() {
   m_shell.SetTitle(std::string(base) + clockText(seconds));
   if (complete && top->geometry && top->geometry->orientation == 0) {
     m_flags.finished = 1;
-    records.OfferRecord(m_shell, GameWindow::kMain, seconds, total);
-    records.ShowTopTen(m_shell, GameWindow::kMain);
+    m_records.OfferRecord(m_shell, GameWindow::kMain, seconds, total);
+    m_records.ShowTopTen(m_shell, GameWindow::kMain);
   }
 }

@@ -9,6 +9,7 @@
 
 class GamePicture;
 class RecordsTable;
+class SpriteSounds;
 
 // The toolbar buttons the game enables, disables or shows pressed, by their command ids.
 enum GameButton : int {
@@ -103,6 +104,8 @@ class GameShell {
   // The program's built-in resource of a type and id ("FINITA" 196, "LUPA" 180); empty when
   // there is none.
   virtual std::vector<uint8_t> ProgramResource(const char* type, int id) = 0;
+  // The sound system the sprites of the game's own archives play through; null for silence.
+  virtual SpriteSounds* ArchiveSounds() { return nullptr; }
 
   // The name dialog (176): shows the given name selected for editing and returns the text
   // the player leaves in it, whether he closes it with OK or Cancel.

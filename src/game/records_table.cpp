@@ -62,13 +62,15 @@ std::vector<uint8_t> RecordsTable::Serialise() const {
   return out;
 }
 
-void RecordsTable::Deserialise(const uint8_t* bytes, size_t size) {
+bool RecordsTable::Deserialise(const uint8_t* bytes, size_t size) {
   count = 0;
   records = {};
   ByteReader in(bytes, size);
   if (in.has(4)) count = in.i32();
   // The table holds ten records; a damaged count is clamped to what it can hold.
+  const bool countFits = count >= 0 && count <= kCapacity;
   count = std::clamp(count, 0, kCapacity);
+  const bool whole = size >= kFileBytes;
   // A table cut short keeps the whole records before the cut.
   for (int i = 0; i < kCapacity && in.has(kRecordBytes); ++i) {
     Record& r = records[i];
@@ -80,22 +82,20 @@ void RecordsTable::Deserialise(const uint8_t* bytes, size_t size) {
     r.name[sizeof r.name - 1] = 0;
     r.date[sizeof r.date - 1] = 0;
   }
+  return countFits && whole;
 }
 
-void RecordsTable::LoadRecords() {
+bool RecordsTable::LoadRecords() {
   count = 0;
   records = {};
   // A name that is not a regular file (a FIFO, a folder) counts as no table: opened without
   // blocking, it is refused, and an empty table is written in its place.
   safe_file::Reader file;
-  if (!file.open(FilePath().c_str())) {
-    SaveRecords();
-    return;
-  }
+  if (!file.open(FilePath().c_str())) return SaveRecords();
   // Nothing past the table's own bytes is read.
   std::vector<uint8_t> bytes(std::min<uint64_t>(file.size(), kFileBytes));
   if (!file.readAt(0, bytes.data(), bytes.size())) bytes.clear();
-  Deserialise(bytes.data(), bytes.size());
+  return Deserialise(bytes.data(), bytes.size());
 }
 
 bool RecordsTable::SaveRecords() const {

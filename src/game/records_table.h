@@ -31,8 +31,10 @@ class RecordsTable {
   void SetDirectory(const std::string& directory) { m_directory = directory; }
   std::string FilePath() const { return m_directory + kFileName; }
 
-  // Clears the table and reads the file; a missing file is created with the empty table.
-  void LoadRecords();
+  // Clears the table and reads the file; a missing file is created with the empty table. False
+  // when the file is damaged (the table keeps the whole records before the damage) or when a
+  // missing one cannot be created.
+  bool LoadRecords();
   // Writes the whole table; a file that cannot be written is left alone, without a message.
   bool SaveRecords() const;
   // Inserts a finished result if it enters the table, asks for the name and saves.
@@ -45,9 +47,10 @@ class RecordsTable {
   void Clear();
 
   // The table's file image and its reader. A damaged image never yields more than ten records
-  // or a text without its terminator.
+  // or a text without its terminator; the reader answers false for one cut short or with a
+  // count out of range.
   std::vector<uint8_t> Serialise() const;
-  void Deserialise(const uint8_t* bytes, size_t size);
+  bool Deserialise(const uint8_t* bytes, size_t size);
 
   int32_t count = 0;
   std::array<Record, kCapacity> records{};

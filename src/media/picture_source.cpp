@@ -67,8 +67,9 @@ Loader loaderFor(const char* name) {
 
 }  // namespace
 
-PictureSource::PictureSource(PictureHost* host, AnimationButton* button, VideoSoundOutput* videoSound)
-    : m_host(host), m_button(button), m_videoSound(videoSound) {}
+PictureSource::PictureSource(PictureHost* host, AnimationButton* button, VideoSoundOutput* videoSound,
+                             SpriteSounds* sceneSounds)
+    : m_host(host), m_button(button), m_videoSound(videoSound), m_sceneSounds(sceneSounds) {}
 
 PictureSource::~PictureSource() {
   close();
@@ -183,7 +184,8 @@ bool PictureSource::openKind(const char* name) {
       return openVideo(name, static_cast<int>(VideoContainer::kAvi));
     case Loader::Scene: {
       SceneArchiveOpening opening;
-      if (!openSceneArchive(name, static_cast<int32_t>(m_initialMute), m_playing != 0, &opening))
+      if (!openSceneArchive(name, static_cast<int32_t>(m_initialMute), m_playing != 0, &opening,
+                            m_sceneSounds))
         return false;
       m_kind = opening.kind;
       m_naturalWidth = opening.width;

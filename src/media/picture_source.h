@@ -13,6 +13,7 @@ class JpegPicture;
 class MetafilePicture;
 class PictureHost;
 class ScenePlayer;
+class SpriteSounds;
 class StillPicture;
 class VideoSoundOutput;
 
@@ -23,10 +24,10 @@ class VideoSoundOutput;
 // moving pictures.
 class PictureSource {
  public:
-  // Any of the three may be null: no animation then, the default size 640 x 480 for metafiles,
-  // no button to set, silent videos. They must outlive the source.
+  // Any of the four may be null: no animation then, the default size 640 x 480 for metafiles,
+  // no button to set, silent videos, silent scenes. They must outlive the source.
   explicit PictureSource(PictureHost* host = nullptr, AnimationButton* button = nullptr,
-                         VideoSoundOutput* videoSound = nullptr);
+                         VideoSoundOutput* videoSound = nullptr, SpriteSounds* sceneSounds = nullptr);
   ~PictureSource();
   PictureSource(const PictureSource&) = delete;
   PictureSource& operator=(const PictureSource&) = delete;
@@ -67,6 +68,7 @@ class PictureSource {
   PictureHost* m_host;
   AnimationButton* m_button;
   VideoSoundOutput* m_videoSound;
+  SpriteSounds* m_sceneSounds;
 
   uint8_t m_playing = 0;
   uint32_t m_initialMute = 0;

@@ -15,8 +15,10 @@ bool refuse(SceneArchiveOpening* out, const char* reason) {
   return false;
 }
 
-bool openFrom(std::unique_ptr<Archive> archive, int32_t initialMute, bool playing, SceneArchiveOpening* out) {
+bool openFrom(std::unique_ptr<Archive> archive, int32_t initialMute, bool playing, SceneArchiveOpening* out,
+              SpriteSounds* sounds) {
   *out = SceneArchiveOpening{};
+  archive->setSounds(sounds);
   if (!archive->hasDirectory()) return refuse(out, archive->directoryReason());
   // The script is named after the name in the archive's header, not the file's.
   std::string script = archive->name();
@@ -43,13 +45,14 @@ bool openFrom(std::unique_ptr<Archive> archive, int32_t initialMute, bool playin
 
 }  // namespace
 
-bool openSceneArchive(const char* fileName, int32_t initialMute, bool playing, SceneArchiveOpening* out) {
+bool openSceneArchive(const char* fileName, int32_t initialMute, bool playing, SceneArchiveOpening* out,
+                      SpriteSounds* sounds) {
   if (!fileName || !*fileName) return refuse(out, "no file name");
-  return openFrom(std::make_unique<Archive>(fileName, 0), initialMute, playing, out);
+  return openFrom(std::make_unique<Archive>(fileName, 0), initialMute, playing, out, sounds);
 }
 
 bool openSceneArchiveBytes(const uint8_t* data, uint32_t size, int32_t initialMute, bool playing,
-                           SceneArchiveOpening* out) {
+                           SceneArchiveOpening* out, SpriteSounds* sounds) {
   if (!data || size == 0) return refuse(out, "no bytes");
-  return openFrom(std::make_unique<Archive>(data, size), initialMute, playing, out);
+  return openFrom(std::make_unique<Archive>(data, size), initialMute, playing, out, sounds);
 }

@@ -6,6 +6,8 @@
 #include "media/archive_picture.h"
 #include "media/scene_player.h"
 
+class SpriteSounds;
+
 // What a scene archive opens as: a scene (kind MOTI) when its directory holds the script named
 // after the archive's header name, else its first still image (kind PICT).
 struct SceneArchiveOpening {
@@ -19,8 +21,10 @@ struct SceneArchiveOpening {
 };
 
 // False, with the reason in out, when the file is no readable archive or holds neither a
-// script nor a "fons" image it can show.
-bool openSceneArchive(const char* fileName, int32_t initialMute, bool playing, SceneArchiveOpening* out);
+// script nor a "fons" image it can show. The scene's sounds play through sounds (silent when
+// null), which must outlive what opens.
+bool openSceneArchive(const char* fileName, int32_t initialMute, bool playing, SceneArchiveOpening* out,
+                      SpriteSounds* sounds = nullptr);
 // The same over the bytes of an archive in memory, which must outlive what opens.
 bool openSceneArchiveBytes(const uint8_t* data, uint32_t size, int32_t initialMute, bool playing,
-                           SceneArchiveOpening* out);
+                           SceneArchiveOpening* out, SpriteSounds* sounds = nullptr);

@@ -5,21 +5,26 @@
 
 namespace {
 constexpr int32_t kFullVolume = 100;
+
+// A sound with no archive has nothing to play.
+SpriteSounds& soundsOf(Archive* archive) {
+  return archive ? archive->sounds() : silentSpriteSounds();
 }
+}  // namespace
 
 void SceneSound::play() {
   if (silence != 0) return;
   if (looping) {
-    spriteSounds().playSoundLooping(name, archive, kFullVolume);
+    soundsOf(archive).playSoundLooping(name, archive, kFullVolume);
   } else {
-    spriteSounds().playSound(name, archive, kFullVolume);
+    soundsOf(archive).playSound(name, archive, kFullVolume);
   }
 }
 
 void SceneSound::stop() {
-  spriteSounds().stopSound(name, archive);
+  soundsOf(archive).stopSound(name, archive);
 }
 
 void SceneSound::discard() {
-  spriteSounds().discardSound(name, archive);
+  soundsOf(archive).discardSound(name, archive);
 }

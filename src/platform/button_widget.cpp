@@ -3,7 +3,8 @@
 #include <QImage>
 #include <QPainter>
 
-ButtonWidget::ButtonWidget(QWidget* parent, int controlId) : MessageWidget(parent, controlId) {
+ButtonWidget::ButtonWidget(QWidget* parent, int controlId, WindowSystem& windows)
+    : MessageWidget(parent, controlId, windows) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
 }
@@ -26,7 +27,7 @@ void ButtonWidget::drawCanvas(const QImage& canvas) {
 }
 
 void ButtonWidget::paintEvent(QPaintEvent*) {
-  PaintScope scope;
+  PaintScope scope(windows());
   m_inPaint = true;
   dispatch(Message{kMsgPaint, 0, 0});
   m_inPaint = false;

@@ -9,7 +9,7 @@ class QImage;
 // subclass draws during kMsgPaint with drawCanvas and reports to its parent with notifyParent.
 class ButtonWidget : public MessageWidget {
  public:
-  ButtonWidget(QWidget* parent, int controlId);
+  ButtonWidget(QWidget* parent, int controlId, WindowSystem& windows);
 
   // Sends the parent a command: this button's id in the low word, the notification in the high
   // word, the button itself as the second parameter.

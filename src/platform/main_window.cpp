@@ -26,7 +26,7 @@ QString firstLocalFile(const QMimeData* data) {
   return {};
 }
 
-MainWindow::MainWindow() : MessageWidget(nullptr, 0) {
+MainWindow::MainWindow(WindowSystem& windows) : MessageWidget(nullptr, 0, windows) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   QPalette p = palette();

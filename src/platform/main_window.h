@@ -14,7 +14,7 @@ QString firstLocalFile(const QMimeData* data);
 // Local files dropped anywhere on it arrive as one posted kMsgDropFiles per drop.
 class MainWindow : public MessageWidget {
  public:
-  MainWindow();
+  explicit MainWindow(WindowSystem& windows);
 
   // Fixes the client area (board width by board height plus the toolbar).
   void setClientSize(int width, int height);

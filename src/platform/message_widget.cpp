@@ -24,24 +24,21 @@ class PostedMessage : public QEvent {
 
 }  // namespace
 
-MessageWidget::Procedure MessageWidget::s_procedure;
-MessageWidget::LoopHook MessageWidget::s_loopHook;
-MessageWidget* MessageWidget::s_capture = nullptr;
-int MessageWidget::s_paintDepth = 0;
+void WindowSystem::releaseCapture() {
+  MessageWidget* holder = m_capture;
+  if (!holder) return;
+  m_capture = nullptr;
+  holder->releaseMouse();
+  holder->windowProcedure(Message{kMsgCaptureLost, 0, 0});
+}
 
-MessageWidget::MessageWidget(QWidget* parent, int controlId) : QWidget(parent), m_controlId(controlId) {
+MessageWidget::MessageWidget(QWidget* parent, int controlId, WindowSystem& windows)
+    : QWidget(parent), m_controlId(controlId), m_windows(windows) {
   setMouseTracking(true);
 }
 
 MessageWidget::~MessageWidget() {
-  if (s_capture == this) s_capture = nullptr;
-}
-
-void MessageWidget::setSharedProcedure(Procedure procedure) {
-  s_procedure = std::move(procedure);
-}
-void MessageWidget::setLoopHook(LoopHook hook) {
-  s_loopHook = std::move(hook);
+  if (m_windows.m_capture == this) m_windows.m_capture = nullptr;
 }
 
 intptr_t MessageWidget::sendMessage(MessageWidget* window, const Message& message) {
@@ -58,7 +55,7 @@ void MessageWidget::postQuitMessage(int code) {
 }
 
 intptr_t MessageWidget::windowProcedure(const Message& message) {
-  if (s_procedure) return s_procedure(*this, message);
+  if (m_windows.m_procedure) return m_windows.m_procedure(*this, message);
   return defaultProcedure(message);
 }
 
@@ -68,7 +65,7 @@ intptr_t MessageWidget::defaultProcedure(const Message& message) {
 }
 
 intptr_t MessageWidget::dispatch(const Message& message) {
-  if (s_loopHook) s_loopHook(*this, message);
+  if (m_windows.m_loopHook) m_windows.m_loopHook(*this, message);
   return windowProcedure(message);
 }
 
@@ -100,26 +97,18 @@ void MessageWidget::stopTimer(uintptr_t id) {
 }
 
 void MessageWidget::setCapture() {
-  if (s_capture == this) return;
+  if (m_windows.m_capture == this) return;
   // A window under a modal dialog takes no capture: the grab would keep the pointer from the
   // dialog. A pointer event queued before the dialog opened can still reach a widget there.
   const QWidget* modal = QApplication::activeModalWidget();
   if (modal && modal != window()) return;
-  MessageWidget* previous = s_capture;
-  s_capture = this;
+  MessageWidget* previous = m_windows.m_capture;
+  m_windows.m_capture = this;
   if (previous) {
     previous->releaseMouse();
     previous->windowProcedure(Message{kMsgCaptureLost, 0, reinterpret_cast<intptr_t>(this)});
   }
   grabMouse();
-}
-
-void MessageWidget::releaseCapture() {
-  MessageWidget* holder = s_capture;
-  if (!holder) return;
-  s_capture = nullptr;
-  holder->releaseMouse();
-  holder->windowProcedure(Message{kMsgCaptureLost, 0, 0});
 }
 
 bool MessageWidget::event(QEvent* event) {
@@ -129,7 +118,8 @@ bool MessageWidget::event(QEvent* event) {
   }
   // A modal dialog over this window would get no pointer input while a widget of the blocked
   // window holds the capture, and the holder is sent nothing until the dialog closes.
-  if (event->type() == QEvent::WindowBlocked && s_capture && s_capture->window() == this) {
+  MessageWidget* holder = m_windows.m_capture;
+  if (event->type() == QEvent::WindowBlocked && holder && holder->window() == this) {
     releaseCapture();
   }
   return QWidget::event(event);
@@ -200,7 +190,7 @@ void MessageWidget::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void MessageWidget::paintEvent(QPaintEvent*) {
-  PaintScope scope;
+  PaintScope scope(m_windows);
   dispatch(Message{kMsgPaint, 0, 0});
 }
 

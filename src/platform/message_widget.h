@@ -7,7 +7,42 @@
 
 #include "core/message.h"
 
+class MessageWidget;
 class QTimer;
+
+// What the game's windows share: the procedure of their window class, the hook the event loop
+// runs first, the pointer's capture and whether a paint request is being handled. The
+// application owns the one of the program, and each window is made in it: the display has one
+// pointer, so at most one window holds the capture.
+class WindowSystem {
+ public:
+  using Procedure = std::function<intptr_t(MessageWidget& window, const Message& message)>;
+  using LoopHook = std::function<void(MessageWidget& window, const Message& message)>;
+
+  WindowSystem() = default;
+  WindowSystem(const WindowSystem&) = delete;
+  WindowSystem& operator=(const WindowSystem&) = delete;
+
+  // The procedure of the game's window class, shared by every widget that does not override it.
+  void setSharedProcedure(Procedure procedure) { m_procedure = std::move(procedure); }
+  // Runs before every message the loop dispatches (the game stores the cursor position here).
+  void setLoopHook(LoopHook hook) { m_loopHook = std::move(hook); }
+
+  // The window every pointer message goes to, or null; releasing sends it kMsgCaptureLost.
+  MessageWidget* capture() const { return m_capture; }
+  void releaseCapture();
+
+  // True while some window of the game handles a paint request.
+  bool insidePaint() const { return m_paintDepth > 0; }
+
+ private:
+  friend class MessageWidget;
+
+  Procedure m_procedure;
+  LoopHook m_loopHook;
+  MessageWidget* m_capture = nullptr;
+  int m_paintDepth = 0;
+};
 
 // The window layer of the platform backend: the game's windows are widgets that turn their Qt
 // events into messages (core/message.h) and hand each to their window procedure; send is a direct
@@ -15,24 +50,21 @@ class QTimer;
 //
 // A window of the game: a widget that turns its Qt events into messages and hands each to its
 // window procedure. The main window, the toolbar strip and the play area share one procedure,
-// which the application sets; the skinned buttons override windowProcedure with their own.
+// which the application sets on the window system; the skinned buttons override windowProcedure
+// with their own.
 //
 // Messages that come from the event loop (input, paint, timer ticks, posted messages) first
 // pass the loop hook, then the procedure; sent messages go straight to the procedure.
 class MessageWidget : public QWidget {
  public:
-  using Procedure = std::function<intptr_t(MessageWidget& window, const Message& message)>;
-  using LoopHook = std::function<void(MessageWidget& window, const Message& message)>;
+  using Procedure = WindowSystem::Procedure;
+  using LoopHook = WindowSystem::LoopHook;
 
-  MessageWidget(QWidget* parent, int controlId);
+  MessageWidget(QWidget* parent, int controlId, WindowSystem& windows);
   ~MessageWidget() override;
 
   int controlId() const { return m_controlId; }
-
-  // The procedure of the game's window class, shared by every widget that does not override it.
-  static void setSharedProcedure(Procedure procedure);
-  // Runs before every message the loop dispatches (the game stores the cursor position here).
-  static void setLoopHook(LoopHook hook);
+  WindowSystem& windows() const { return m_windows; }
 
   // A direct call of the window's procedure.
   static intptr_t sendMessage(MessageWidget* window, const Message& message);
@@ -51,11 +83,10 @@ class MessageWidget : public QWidget {
   // Every pointer message goes to this window until released; the window losing it gets
   // kMsgCaptureLost.
   void setCapture();
-  static void releaseCapture();
-  static MessageWidget* capture() { return s_capture; }
+  void releaseCapture() { m_windows.releaseCapture(); }
+  MessageWidget* capture() const { return m_windows.capture(); }
 
-  // True while some window of the game handles a paint request.
-  static bool insidePaint() { return s_paintDepth > 0; }
+  bool insidePaint() const { return m_windows.insidePaint(); }
 
   // Sends kMsgDestroy once and hides the window.
   void destroyWindow();
@@ -67,8 +98,9 @@ class MessageWidget : public QWidget {
   intptr_t dispatch(const Message& message);
 
   struct PaintScope {
-    PaintScope() { ++s_paintDepth; }
-    ~PaintScope() { --s_paintDepth; }
+    explicit PaintScope(WindowSystem& windows) : depth(windows.m_paintDepth) { ++depth; }
+    ~PaintScope() { --depth; }
+    int& depth;
   };
 
   bool event(QEvent* event) override;
@@ -82,14 +114,12 @@ class MessageWidget : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  friend class WindowSystem;
+
   static intptr_t mouseParameters(QMouseEvent* event, Message* message);
 
   int m_controlId;
+  WindowSystem& m_windows;
   bool m_destroyed = false;
   std::map<uintptr_t, QTimer*> m_timers;
-
-  static Procedure s_procedure;
-  static LoopHook s_loopHook;
-  static MessageWidget* s_capture;
-  static int s_paintDepth;
 };

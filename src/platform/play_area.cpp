@@ -8,7 +8,7 @@
 #include "platform/frame_painter.h"
 #include "platform/shm_presenter.h"
 
-PlayArea::PlayArea(QWidget* parent) : MessageWidget(parent, kControlId) {
+PlayArea::PlayArea(QWidget* parent, WindowSystem& windows) : MessageWidget(parent, kControlId, windows) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
 }
@@ -78,7 +78,7 @@ void PlayArea::forgetFrame() {
 }
 
 void PlayArea::paintEvent(QPaintEvent* event) {
-  PaintScope scope;
+  PaintScope scope(windows());
   if (m_presenter) {
     if (!m_frame.isNull() && !m_presenter->present(static_cast<uint32_t>(winId()), m_frame, event->rect()))
       stopPresenter();

@@ -18,7 +18,7 @@ class PlayArea : public MessageWidget, public PresentTarget {
   static constexpr uintptr_t kTickTimer = 1;
   static constexpr int kTickMs = 66;
 
-  explicit PlayArea(QWidget* parent);
+  PlayArea(QWidget* parent, WindowSystem& windows);
   ~PlayArea() override;
 
   int screenDepth() const override;

@@ -14,9 +14,6 @@
 
 namespace {
 
-int g_cursor = Shell::kArrowCursor;
-QString g_opener = QStringLiteral("xdg-open");
-
 Qt::CursorShape shapeOf(int cursorId) {
   switch (cursorId) {
     case Shell::kHourglassCursor:
@@ -54,7 +51,7 @@ void reportLater(QObject* context, Shell::OpenOutcome done, bool opened) {
       Qt::QueuedConnection);
 }
 
-bool askOpener(const QUrl& address, QObject* context, Shell::OpenOutcome done) {
+bool askOpener(const QString& program, const QUrl& address, QObject* context, Shell::OpenOutcome done) {
   auto* opener = new Opener();
   // Every run ends with exactly one of these: finished once the opener ran, errorOccurred
   // alone when it could not be started.
@@ -76,7 +73,7 @@ bool askOpener(const QUrl& address, QObject* context, Shell::OpenOutcome done) {
         },
         Qt::QueuedConnection);
   }
-  opener->start(g_opener, {QString::fromLatin1(address.toEncoded())});
+  opener->start(program, {QString::fromLatin1(address.toEncoded())});
   return true;
 }
 
@@ -90,22 +87,23 @@ void Shell::messageBox(QWidget* owner, const QString& text, const QString& capti
 bool Shell::openWithDefaultAction(const QString& fileOrAddress, QObject* context, OpenOutcome done) {
   const QUrl address(fileOrAddress, QUrl::StrictMode);
   // A scheme of one letter is a drive, not an address.
-  if (address.isValid() && address.scheme().size() > 1) return askOpener(address, context, std::move(done));
+  if (address.isValid() && address.scheme().size() > 1)
+    return askOpener(m_opener, address, context, std::move(done));
   const QFileInfo file(fileOrAddress);
   if (fileOrAddress.isEmpty() || !file.exists()) {
     reportLater(context, std::move(done), false);
     return false;
   }
-  return askOpener(QUrl::fromLocalFile(file.absoluteFilePath()), context, std::move(done));
+  return askOpener(m_opener, QUrl::fromLocalFile(file.absoluteFilePath()), context, std::move(done));
 }
 
 void Shell::setOpenerProgram(const QString& program) {
-  g_opener = program.isEmpty() ? QStringLiteral("xdg-open") : program;
+  m_opener = program.isEmpty() ? QStringLiteral("xdg-open") : program;
 }
 
 int Shell::setCursor(int cursorId) {
-  const int previous = g_cursor;
-  g_cursor = cursorId;
+  const int previous = m_cursor;
+  m_cursor = cursorId;
   // The arrow is every window's own cursor: no override, so a text field shows its I-beam, and
   // nothing is loaded from the cursor theme before the first hourglass or move.
   if (cursorId == kArrowCursor) {
@@ -119,10 +117,6 @@ int Shell::setCursor(int cursorId) {
     QGuiApplication::setOverrideCursor(QCursor(shapeOf(cursorId)));
   }
   return previous;
-}
-
-int Shell::currentCursor() {
-  return g_cursor;
 }
 
 QPoint Shell::pointerPosition() {

@@ -15,6 +15,8 @@ class QWidget;
 // - the game's cursors, the pointer's position, the screen's size and the window frame's metrics;
 // - the millisecond tick count and sleeping.
 // The application answers the game's GameShell with these, the windows and the sound system.
+// The application owns the one Shell: the cursor it shows and the opener it runs are its state.
+// Qt keeps one override cursor per process, so there is no sense in two.
 class Shell {
  public:
   // The game's cursor resources.
@@ -33,14 +35,13 @@ class Shell {
   // not exist, the cases where the result would have been 32 or less. The return value is false
   // only when nothing could be asked at all; done gets that failure as well.
   using OpenOutcome = std::function<void(bool opened)>;
-  static bool openWithDefaultAction(const QString& fileOrAddress, QObject* context = nullptr,
-                                    OpenOutcome done = {});
+  bool openWithDefaultAction(const QString& fileOrAddress, QObject* context = nullptr, OpenOutcome done = {});
   // The program run as the opener, "xdg-open" unless a test sets another; empty restores it.
-  static void setOpenerProgram(const QString& program);
+  void setOpenerProgram(const QString& program);
 
   // Shows a cursor for the whole program until another is set; returns the one shown before.
-  static int setCursor(int cursorId);
-  static int currentCursor();
+  int setCursor(int cursorId);
+  int currentCursor() const { return m_cursor; }
 
   // The pointer in screen coordinates.
   static QPoint pointerPosition();
@@ -59,4 +60,8 @@ class Shell {
   // Milliseconds since some start, wrapping at 2^32.
   static uint32_t tickCount();
   static void sleep(int milliseconds);
+
+ private:
+  int m_cursor = kArrowCursor;
+  QString m_opener = QStringLiteral("xdg-open");
 };

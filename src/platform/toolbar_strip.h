@@ -8,5 +8,5 @@ class ToolbarStrip : public MessageWidget {
   static constexpr int kControlId = 2;
   static constexpr int kHeight = 32;
 
-  explicit ToolbarStrip(QWidget* parent);
+  ToolbarStrip(QWidget* parent, WindowSystem& windows);
 };

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   MemoryDisplay display(board.boardWidth, board.boardHeight);
   Game game(shell, display);
   shell.makePicture = [&game] { return std::make_unique<ExamplePicture>(game.geometry()); };
-  game.backdrop.colour = 0x4A69;
+  game.SetBackdrop(Backdrop{0x4A69, 1, 1});
   std::unique_ptr<GamePicture> opened = shell.CreatePicture();
   if (!opened->open(picture, game.sourceParam())) {
     std::fprintf(stderr, "cannot open %s\n", picture.c_str());

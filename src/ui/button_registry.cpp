@@ -28,5 +28,15 @@ void ButtonRegistry::relayTick() {
     MessageWidget::sendMessage(button, Message{kMsgTimer, 0, 0});
   }
   if (outermost) m_relaying = false;
-  mButton::countTooltipDown();
+  countTooltipDown();
+}
+
+void ButtonRegistry::keepTooltipWindow(QWidget* parent) {
+  if (!m_tooltip) m_tooltip = new TooltipPopup(parent);
+}
+
+void ButtonRegistry::countTooltipDown() {
+  if (m_tooltipCountdown < 0) return;
+  --m_tooltipCountdown;
+  if (m_tooltipCountdown == 0 && m_tooltip) m_tooltip->hide();
 }

@@ -24,18 +24,7 @@ namespace {
 // The template's 286 x 221 dialog units in pixels of the dialog font here.
 constexpr int kClientWidth = 429;
 constexpr int kClientHeight = 359;
-constexpr int kCustomColours = 16;
-
-// What the choosers remember from one opening to the next.
-struct ChooserMemory {
-  std::array<QRgb, kCustomColours> customColours{};
-  std::string bitmapFile;
-};
-
-ChooserMemory& chooserMemory() {
-  static ChooserMemory memory;
-  return memory;
-}
+constexpr int kCustomColours = static_cast<int>(std::tuple_size_v<CustomColours>);
 
 QString pathText(const std::string& path) {
   return QString::fromLocal8Bit(path.c_str());
@@ -43,16 +32,15 @@ QString pathText(const std::string& path) {
 
 }  // namespace
 
-bool chooseColour(Pixel16& colour) {
+bool chooseColour(Pixel16& colour, CustomColours& customColours) {
   const int red = (colour & 0xF800) >> 8, green = (colour & 0x07E0) >> 3, blue = (colour & 0x1F) << 3;
-  ChooserMemory& memory = chooserMemory();
   for (int i = 0; i < kCustomColours; ++i)
-    QColorDialog::setCustomColor(i, QColor::fromRgb(memory.customColours[static_cast<size_t>(i)]));
+    QColorDialog::setCustomColor(i, QColor::fromRgb(customColours[static_cast<size_t>(i)]));
   QColorDialog dialog(QColor(red, green, blue), nullptr);
   dialog.setOption(QColorDialog::DontUseNativeDialog);
   const bool chosen = dialog.exec() == QDialog::Accepted;
   for (int i = 0; i < kCustomColours; ++i)
-    memory.customColours[static_cast<size_t>(i)] = QColorDialog::customColor(i).rgb();
+    customColours[static_cast<size_t>(i)] = QColorDialog::customColor(i).rgb();
   if (!chosen) return false;
   const QColor result = dialog.selectedColor();
   colour = static_cast<Pixel16>(((result.red() << 8) & 0xF800) | ((result.green() << 3) & 0x07E0) |
@@ -60,23 +48,18 @@ bool chooseColour(Pixel16& colour) {
   return true;
 }
 
-BackgroundPicture& ColourDialog::picture() {
-  static BackgroundPicture picture;
-  return picture;
-}
-
-ColourDialog::ColourDialog(QWidget* owner, Look& look, Display& display, ButtonRegistry* registry)
-    : QDialog(owner), m_look(look), m_display(display) {
+ColourDialog::ColourDialog(QWidget* owner, Look& look, ColourDialogMemory& memory, Display& display,
+                           WindowSystem& windows, ButtonRegistry* registry)
+    : QDialog(owner), m_look(look), m_memory(memory), m_display(display) {
   setWindowTitle("Set Background and Button Color");
   setFixedSize(kClientWidth, kClientHeight);
-  m_chooseColour = chooseColour;
+  m_chooseColour = [this](Pixel16& colour) { return chooseColour(colour, m_memory.customColours); };
   m_chooseBitmap = [this] {
-    ChooserMemory& memory = chooserMemory();
-    const QString chosen = chooseFileToOpen(parentWidget(), QString(), pathText(memory.bitmapFile),
+    const QString chosen = chooseFileToOpen(parentWidget(), QString(), pathText(m_memory.bitmapFile),
                                             "bmp (*.bmp)", QFileDialog::ReadOnly);
     if (chosen.isEmpty()) return std::string();
-    memory.bitmapFile = chosen.toLocal8Bit().left(BackgroundPicture::kPathCapacity - 1).toStdString();
-    return memory.bitmapFile;
+    m_memory.bitmapFile = chosen.toLocal8Bit().left(BackgroundPicture::kPathCapacity - 1).toStdString();
+    return m_memory.bitmapFile;
   };
 
   auto* backgroundFrame = new QGroupBox(this);
@@ -164,7 +147,7 @@ ColourDialog::ColourDialog(QWidget* owner, Look& look, Display& display, ButtonR
 
   // Initialisation: the sample button, the buttons colour from the home button, the sliders,
   // the game's background values, the swatch, the dialog's picture, the preview.
-  m_sample = new mButton(this, registry, kSampleButton, kClientWidth - 60, 20, 40, 40);
+  m_sample = new mButton(this, windows, registry, kSampleButton, kClientWidth - 60, 20, 40, 40);
   m_sample->finishImages();
   m_restoreButtons = m_look.toolbar.buttonsColour();
   m_buttons = m_restoreButtons;
@@ -173,9 +156,10 @@ ColourDialog::ColourDialog(QWidget* owner, Look& look, Display& display, ButtonR
   m_blue = m_buttons & 0xFF;
   m_sample->command(kButtonSetColour, static_cast<intptr_t>(m_buttons));
   setSliders();
-  m_background = m_look.backgroundColour;
-  m_solid = m_look.solidBackground;
-  m_tile = m_look.tileBackground;
+  const Backdrop& backdrop = m_look.board.backdrop();
+  m_background = backdrop.colour;
+  m_solid = backdrop.solid;
+  m_tile = backdrop.tile;
   (m_solid ? solid : bitmap)->setChecked(true);
   (m_tile ? tile : resize)->setChecked(true);
   showSwatch();
@@ -270,10 +254,8 @@ void ColourDialog::defaultClicked() {
 }
 
 void ColourDialog::setClicked() {
-  m_look.backgroundColour = m_background;
-  m_look.tileBackground = m_tile;
+  m_look.board.SetBackdrop(Backdrop{m_background, m_solid, m_tile});
   if (picture().loaded()) m_look.background.load(picture().path());
-  m_look.solidBackground = m_solid;
   m_look.toolbar.setButtonsColour(m_buttons);
   saveSettings(m_look);
   destroySample();
@@ -291,7 +273,8 @@ void ColourDialog::destroySample() {
   m_sample = nullptr;
 }
 
-int runColourDialog(QWidget* owner, Look& look, Display& display, ButtonRegistry* registry) {
-  ColourDialog dialog(owner, look, display, registry);
+int runColourDialog(QWidget* owner, Look& look, ColourDialogMemory& memory, Display& display,
+                    WindowSystem& windows, ButtonRegistry* registry) {
+  ColourDialog dialog(owner, look, memory, display, windows, registry);
   return dialog.exec();
 }

@@ -9,19 +9,32 @@
 #include <string>
 
 #include "core/pixel.h"
+#include "ui/background_picture.h"
 #include "ui/settings_file.h"
 
-class BackgroundPicture;
 class ButtonRegistry;
 class Display;
+class WindowSystem;
 class QButtonGroup;
 class QLabel;
 class QSlider;
 class mButton;
 
-// Shows the system colour chooser on the Pixel16 (fully opened, no owner, with the 16 custom
-// colours kept for the run); true and the chosen colour on OK, the colour untouched on Cancel.
-bool chooseColour(Pixel16& colour);
+// The colour chooser's custom colours.
+using CustomColours = std::array<uint32_t, 16>;
+
+// Shows the system colour chooser on the Pixel16 (fully opened, no owner, with the custom
+// colours given, which keep the chooser's edits); true and the chosen colour on OK, the colour
+// untouched on Cancel.
+bool chooseColour(Pixel16& colour, CustomColours& customColours);
+
+// What the colour dialog keeps from one opening to the next, for the whole run: its own
+// picture, the chooser's custom colours and the bitmap file last chosen. The application owns it.
+struct ColourDialogMemory {
+  BackgroundPicture picture;
+  CustomColours customColours{};
+  std::string bitmapFile;
+};
 
 // "Set Background and Button Color" (dialog 150): the solid colour with its swatch, the bitmap
 // tiled or stretched with its 270 x 200 preview, the buttons colour on three inverted sliders
@@ -52,8 +65,10 @@ class ColourDialog : public QDialog {
   static constexpr uint32_t kDefaultButtons = 0x909090;
   static constexpr const char* kDefaultBitmap = "fon0.bmp";
 
-  // The dialog over the look; the registry (may be null) gives the sample button its ticks.
-  ColourDialog(QWidget* owner, Look& look, Display& display, ButtonRegistry* registry);
+  // The dialog over the look and what it remembers; the registry (may be null) gives the sample
+  // button its ticks.
+  ColourDialog(QWidget* owner, Look& look, ColourDialogMemory& memory, Display& display,
+               WindowSystem& windows, ButtonRegistry* registry);
   ~ColourDialog() override;
 
   // The control of an id (the sample button included while it lives), or null.
@@ -74,7 +89,7 @@ class ColourDialog : public QDialog {
   const QImage& preview() const { return m_previewImage; }
   const QImage& swatch() const { return m_swatchImage; }
   // The dialog's own picture, kept for the whole run.
-  static BackgroundPicture& picture();
+  BackgroundPicture& picture() { return m_memory.picture; }
 
   // The buttons' actions, as clicking them does.
   void chooseColourClicked();
@@ -95,6 +110,7 @@ class ColourDialog : public QDialog {
   void destroySample();
 
   Look& m_look;
+  ColourDialogMemory& m_memory;
   Display& m_display;
   std::map<int, QWidget*> m_controls;
   QSlider* m_sliders[3] = {};
@@ -115,4 +131,5 @@ class ColourDialog : public QDialog {
 };
 
 // Runs dialog 150 modally over owner; 1 after "Set", 0 after Cancel.
-int runColourDialog(QWidget* owner, Look& look, Display& display, ButtonRegistry* registry);
+int runColourDialog(QWidget* owner, Look& look, ColourDialogMemory& memory, Display& display,
+                    WindowSystem& windows, ButtonRegistry* registry);

@@ -11,9 +11,6 @@
 #include "ui/button_image.h"
 #include "ui/button_registry.h"
 
-QPointer<TooltipPopup> mButton::s_tooltip;
-int mButton::s_tooltipCountdown = -1;
-
 namespace {
 
 // Ring i of the bevel gets kBevelDelta[i] on its lit edges and its negative on the shaded ones.
@@ -30,15 +27,15 @@ void addToBytes(uint32_t& pixel, int delta) {
 
 }  // namespace
 
-mButton::mButton(QWidget* parent, ButtonRegistry* registry, uint32_t commandId, int x, int y, int width,
-                 int height)
-    : ButtonWidget(parent, static_cast<int>(commandId)),
+mButton::mButton(QWidget* parent, WindowSystem& windows, ButtonRegistry* registry, uint32_t commandId, int x,
+                 int y, int width, int height)
+    : ButtonWidget(parent, static_cast<int>(commandId), windows),
       m_registry(registry),
       m_x(x),
       m_y(y),
       m_width(std::max(width, 1)),
       m_height(std::max(height, 1)) {
-  if (!s_tooltip) s_tooltip = new TooltipPopup(parent);
+  if (m_registry) m_registry->keepTooltipWindow(parent);
   m_canvas.assign(
       kCanvasHeaderSize + size_t{4} * static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 0);
   storeU32(m_canvas.data(), kCanvasHeaderSize);
@@ -54,16 +51,6 @@ mButton::mButton(QWidget* parent, ButtonRegistry* registry, uint32_t commandId, 
 mButton::~mButton() {
   if (capture() == this) releaseCapture();
   if (m_registry) m_registry->remove(this);
-}
-
-TooltipPopup* mButton::tooltipWindow() {
-  return s_tooltip.data();
-}
-
-void mButton::countTooltipDown() {
-  if (s_tooltipCountdown < 0) return;
-  --s_tooltipCountdown;
-  if (s_tooltipCountdown == 0 && s_tooltip) s_tooltip->hide();
 }
 
 void mButton::addImage(uint32_t state, uint32_t variant, const char* name, SkinArchive& archive,
@@ -365,7 +352,7 @@ bool mButton::previewMoved() {
 }
 
 void mButton::showTooltip() {
-  TooltipPopup* tip = tooltipWindow();
+  TooltipPopup* tip = m_registry ? m_registry->tooltipWindow() : nullptr;
   QWidget* parent = parentWidget();
   if (!tip || !parent) return;
   const QString text = QString::fromUtf8(m_tooltip.c_str());
@@ -377,7 +364,7 @@ void mButton::showTooltip() {
   if (left < 0) left = 0;
   if (left + width > parent->width()) left = parent->width() - width;
   tip->showAt(QRect(parent->mapToGlobal(QPoint(left, top)), QSize(width, height)), text);
-  s_tooltipCountdown = kTooltipTicks;
+  m_registry->startTooltipCountdown(kTooltipTicks);
   postToParent(kButtonTooltipShown, reinterpret_cast<intptr_t>(tip));
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-#include <QPointer>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -15,7 +14,6 @@ class ButtonImage;
 class ButtonRegistry;
 class PictureSource;
 class SkinArchive;
-class TooltipPopup;
 
 // A skinned toolbar button: it paints a flat colour, an animation from the skin archive (or a
 // live preview of the picture), a five-ring bevel and, when disabled, a darkening, into its own
@@ -29,9 +27,10 @@ class mButton : public ButtonWidget, public AnimationButton {
   static constexpr size_t kTooltipCapacity = 260;
   static constexpr size_t kCanvasHeaderSize = 40;
 
-  // A visible child of parent at (x, y), registered for ticks; the shared tooltip window is
-  // made on the first button (again if its owner has gone).
-  mButton(QWidget* parent, ButtonRegistry* registry, uint32_t commandId, int x, int y, int width, int height);
+  // A visible child of parent at (x, y), registered for ticks; the registry's shared tooltip
+  // window is made on its first button (again if its owner has gone).
+  mButton(QWidget* parent, WindowSystem& windows, ButtonRegistry* registry, uint32_t commandId, int x, int y,
+          int width, int height);
   ~mButton() override;
 
   // Loads an animation into the slot of state (4003, 4004, 4005) and variant (4006 down,
@@ -50,13 +49,6 @@ class mButton : public ButtonWidget, public AnimationButton {
   void setPicture(const PictureSource* picture);
   // The picture source's hook: 4006 shows the button down, 4007 up.
   void setAnimationButton(uint32_t notification) override;
-
-  // The tooltip window shared by every button (null before the first button), and the ticks
-  // until the shell hides it (-1 when it is not counting).
-  static TooltipPopup* tooltipWindow();
-  static int tooltipCountdown() { return s_tooltipCountdown; }
-  // One tick of the countdown: when it reaches 0 the tooltip is hidden.
-  static void countTooltipDown();
 
   uint32_t colour() const { return m_colour; }
   bool down() const { return m_down != 0; }
@@ -138,7 +130,4 @@ class mButton : public ButtonWidget, public AnimationButton {
   QImage m_screen;  // the canvas as copied to the window
   // Every animation loaded, each once; the sets point into these.
   std::vector<std::unique_ptr<ButtonImage>> m_images;
-
-  static QPointer<TooltipPopup> s_tooltip;
-  static int s_tooltipCountdown;
 };

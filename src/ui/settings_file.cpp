@@ -57,9 +57,10 @@ std::string settingsPath(const std::string& programFolder) {
 
 bool saveSettings(const Look& look) {
   SettingsRecord record;
-  record.backgroundColour = look.backgroundColour;
-  record.solidBackground = look.solidBackground;
-  record.tileBackground = look.tileBackground;
+  const Backdrop& backdrop = look.board.backdrop();
+  record.backgroundColour = backdrop.colour;
+  record.solidBackground = backdrop.solid;
+  record.tileBackground = backdrop.tile;
   record.path = look.background.path();
   record.buttonsColour = look.toolbar.buttonsColour();
   const std::vector<uint8_t> bytes = record.serialise();
@@ -84,9 +85,7 @@ void loadSettings(Look& look) {
     saveSettings(look);
     return;
   }
-  look.backgroundColour = record.backgroundColour;
-  look.solidBackground = record.solidBackground;
-  look.tileBackground = record.tileBackground;
+  look.board.SetBackdrop(Backdrop{record.backgroundColour, record.solidBackground, record.tileBackground});
   look.background.load(record.path);
   look.toolbar.setButtonsColour(record.buttonsColour);
 }

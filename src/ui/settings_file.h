@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "game/backdrop.h"
+
 class BackgroundPicture;
 class Toolbar;
 
-// Where the look lives in the running program: the game's background colour (a Pixel16 in a
-// u32), solid and tile flags and background picture, and the toolbar whose home button holds
-// the buttons colour in use.
+// Where the look lives in the running program: the game, which keeps the backdrop (background
+// colour, solid and tile flags), the background picture, and the toolbar whose home button
+// holds the buttons colour in use.
 struct Look {
-  uint32_t& backgroundColour;
-  uint32_t& solidBackground;
-  uint32_t& tileBackground;
+  BackdropHolder& board;
   BackgroundPicture& background;
   Toolbar& toolbar;
   std::string programFolder;

@@ -59,7 +59,7 @@ Toolbar::~Toolbar() {
   destroy();
 }
 
-bool Toolbar::createToolbar(QWidget* strip, ButtonRegistry* registry, const std::string& folder) {
+bool Toolbar::createToolbar(MessageWidget* strip, ButtonRegistry* registry, const std::string& folder) {
   destroy();
   if (!strip) return false;
   m_strip = strip;
@@ -69,8 +69,8 @@ bool Toolbar::createToolbar(QWidget* strip, ButtonRegistry* registry, const std:
     const ButtonRow& row = kButtons[i];
     const bool isHome = row.id == kHomeId;
     const int left = isHome ? strip->width() - kHomeWidth : x;
-    auto* button =
-        new mButton(strip, registry, row.id, left, 0, isHome ? kHomeWidth : kButtonSize, kButtonSize);
+    auto* button = new mButton(strip, strip->windows(), registry, row.id, left, 0,
+                               isHome ? kHomeWidth : kButtonSize, kButtonSize);
     if (skin) {
       for (const ImageRow& image : row.images) {
         if (image.name) button->addImage(image.state, image.variant, image.name, *skin, image.reversed);

@@ -37,7 +37,7 @@ class Toolbar {
   // tooltips and kinds; the home button at the strip's right edge in colour 0xA0, and the
   // strip's background in the home button's colour. Without the skin the buttons are made
   // all the same, without images, and false is returned.
-  bool createToolbar(QWidget* strip, ButtonRegistry* registry, const std::string& folder);
+  bool createToolbar(MessageWidget* strip, ButtonRegistry* registry, const std::string& folder);
   // Destroys the buttons with their images.
   void destroy();
 

@@ -199,7 +199,7 @@ TEST_F(ApplicationTest, TheColourDialogTouchesTheBoardsBackgroundOnlyOnSet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(look.background.load(first));
-    look.solidBackground = 0;
+    look.board.SetBackdrop(Backdrop{look.board.backdrop().colour, 0, look.board.backdrop().tile});
     bool shown = false;
     whenModal<ColourDialog>([&](ColourDialog& dialog) {
       shown = true;
@@ -214,7 +214,7 @@ TEST_F(ApplicationTest, TheColourDialogTouchesTheBoardsBackgroundOnlyOnSet) {
     ASSERT_TRUE(shown);
     EXPECT_TRUE(look.background.loaded());
     EXPECT_EQ(look.background.path(), first);
-    EXPECT_EQ(look.solidBackground, c.set ? 1u : 0u);
+    EXPECT_EQ(look.board.backdrop().solid, c.set ? 1u : 0u);
     if (c.set) {
       const std::vector<uint8_t> bytes = readFile(settingsPath(folder));
       SettingsRecord record;
@@ -301,7 +301,7 @@ TEST_F(ApplicationTest, HomeLinkSaysIncorrectUrlWhenTheOpenerFailsOrIsMissing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.opener.toStdString());
     boxes.clear();
-    Shell::setOpenerProgram(c.opener);
+    app->desktop().setOpenerProgram(c.opener);
     send(app->toolbar(), kMsgCommand, commandParameter(kHomeButton, kButtonClicked));
     EXPECT_TRUE(boxes.isEmpty());  // the opener has not answered yet
     if (c.box) {
@@ -312,7 +312,7 @@ TEST_F(ApplicationTest, HomeLinkSaysIncorrectUrlWhenTheOpenerFailsOrIsMissing) {
       EXPECT_TRUE(boxes.isEmpty());
     }
   }
-  Shell::setOpenerProgram({});
+  app->desktop().setOpenerProgram({});
 }
 
 TEST_F(FailingStartTest, ADisplayThatCannotBeMadeShowsItsBoxAndStartsNoPuzzle) {

@@ -258,10 +258,10 @@ TEST(Archive, ServesTheSoundSystem) {
   std::vector<uint8_t> bytes = writer.finish();
 
   RecordingSounds sounds;
-  setSpriteSounds(&sounds);
   SoundArchive* seen = nullptr;
   {
     Archive archive(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    archive.setSounds(&sounds);
     seen = &archive;
     uint32_t size = 0;
     const uint8_t* data = archive.soundEntryData("beep", &size);
@@ -274,7 +274,6 @@ TEST(Archive, ServesTheSoundSystem) {
     archive.releaseSoundEntry("beep");
     EXPECT_FALSE(archive.releaseEntryData("beep"));
   }
-  setSpriteSounds(nullptr);
   EXPECT_EQ(sounds.discarded, std::vector<SoundArchive*>{seen});
 }
 

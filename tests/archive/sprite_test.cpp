@@ -65,8 +65,9 @@ std::vector<uint8_t> archiveOf(
 struct Fixture {
   std::vector<uint8_t> bytes;
   std::unique_ptr<Archive> archive;
-  explicit Fixture(std::vector<uint8_t> b) : bytes(std::move(b)) {
+  explicit Fixture(std::vector<uint8_t> b, SpriteSounds* sounds = nullptr) : bytes(std::move(b)) {
     archive = std::make_unique<Archive>(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    archive->setSounds(sounds);
   }
   SpriteImage* object(const char* name) { return archive->objectByName(name); }
 };
@@ -268,9 +269,8 @@ class RecordingSounds : public SpriteSounds {
 
 TEST(SoundAnimation, SoundsPlayOnlyInSilenceZero) {
   RecordingSounds sounds;
-  setSpriteSounds(&sounds);
   {
-    Fixture f(animationArchive(3, true, {{0, "hello"}, {2, "bye"}, {2, "bang"}}));
+    Fixture f(animationArchive(3, true, {{0, "hello"}, {2, "bye"}, {2, "bang"}}), &sounds);
     auto* anim = dynamic_cast<SoundAnimation*>(f.object("anim"));
     ASSERT_NE(anim, nullptr);
     EXPECT_EQ(anim->frameCount(), 3u);
@@ -299,7 +299,6 @@ TEST(SoundAnimation, SoundsPlayOnlyInSilenceZero) {
     sounds.events.clear();
   }
   EXPECT_EQ(sounds.events, std::vector<std::string>{"discard all"});
-  setSpriteSounds(nullptr);
 }
 
 // A masked view of the 3 x 2 "glass" image: mask rows 010 and 100 (a 1 bit leaves the target).

@@ -38,7 +38,7 @@ class EndTest : public GameTest {
 };
 
 TEST_F(EndTest, PanelIsDarkenedAndTheSpritesDrawnOverThePicture) {
-  game->backdrop.colour = 0x0841;
+  setBackdropColour(0x0841);
   tick();
   EXPECT_EQ(banner.drawnAt, (std::vector<std::pair<int, int>>{{200, 10}}));
   EXPECT_EQ(link.drawnAt, (std::vector<std::pair<int, int>>{{200, 120}}));

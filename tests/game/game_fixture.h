@@ -171,6 +171,12 @@ class GameTest : public ::testing::Test {
     game->SetProgramDirectory(directory.string() + "/");
     game->ResetInput();
   }
+  // The board painted in this colour, solid and tile as they were.
+  void setBackdropColour(uint32_t colour) {
+    Backdrop backdrop = game->backdrop();
+    backdrop.colour = colour;
+    game->SetBackdrop(backdrop);
+  }
   void TearDown() override {
     game.reset();
     std::filesystem::remove_all(directory);

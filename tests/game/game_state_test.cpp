@@ -92,13 +92,13 @@ TEST_F(GameStateTest, ClockAdvancesAcrossTheTickWrapAndStopsWhenAllIsJoined) {
   tick();
   EXPECT_EQ(game->flags().finished, 1);
   EXPECT_EQ(game->elapsedMs(), 0x200u);
-  EXPECT_EQ(game->records.count, 1);
-  EXPECT_EQ(game->records.records[0].seconds, 0u);
+  EXPECT_EQ(game->records().count, 1);
+  EXPECT_EQ(game->records().records[0].seconds, 0u);
 }
 
 TEST_F(GameStateTest, FrameDrawsBackgroundOutlinePiecesAndThePictureOverTheLowerGroups) {
   makeGrid(2, 1, 20);
-  game->backdrop.colour = 0x0841;
+  setBackdropColour(0x0841);
   game->LayPictureArea(100, 100, 40, 20);
   slotOf(0)->MoveBy(300, 300);  // top group at (300, 300)
   slotOf(1)->MoveBy(400, 300);  // lower group at (420, 300)
@@ -135,9 +135,7 @@ TEST_F(GameStateTest, BackgroundIsTiledStretchedOrFilled) {
     shell.background.pixels = loaded ? reinterpret_cast<uint8_t*>(bitmap) : nullptr;
     shell.background.width = shell.background.height = 2;
     shell.background.pitch = 4;
-    game->backdrop.solid = solid;
-    game->backdrop.tile = tile;
-    game->backdrop.colour = 0x1111;
+    game->SetBackdrop(Backdrop{0x1111, solid, tile});
     display.tiles = display.scales = 0;
     display.fillImage(display.frame, 0);
     tick();  // no puzzle laid: the board alone
@@ -172,9 +170,9 @@ TEST_F(GameStateTest, AStillBoardIsNeitherComposedNorPresentedUntilSomethingItSh
       {"a group moved", [&] { slotOf(1)->MoveBy(200, 0); }},
       {"a group turned", [&] { slotOf(1)->Turn(); }},
       {"the pointer moved", [&] { mouse(kMsgMouseMove, 5, 5); }},
-      {"the glass shown", [&] { game->magnifier.SetShown(true); }},
-      {"the glass moved", [&] { game->magnifier.posX += 3; }},
-      {"another colour", [&] { game->backdrop.colour = 0x1234; }},
+      {"the glass shown", [&] { game->magnifier().SetShown(true); }},
+      {"the glass moved", [&] { game->magnifier().posX += 3; }},
+      {"another colour", [&] { setBackdropColour(0x1234); }},
       {"the picture over the board", [&] { key('V'); }},
       {"a larger board", [&] { display.resize(900, 700); }},
       {"asked for", [&] { game->RedrawBoard(); }},

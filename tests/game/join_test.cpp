@@ -194,7 +194,7 @@ TEST_F(JoinTest, AutomaticAssemblyOf42PiecesMakes41TravelsAndFinishes) {
   EXPECT_TRUE(shell.buttonEnabled[kNewPuzzleButton]);
   EXPECT_FALSE(shell.buttonDown[kAssembleButton]);
   // The result went to the records and the Top 10 was shown.
-  EXPECT_EQ(game->records.count, 1);
+  EXPECT_EQ(game->records().count, 1);
   ASSERT_EQ(shell.topTenShown.size(), 1u);
   EXPECT_EQ(shell.title, "Vorel! Viduvu Total time:15 min 21 sek");
 }

@@ -62,7 +62,7 @@ class MagnifierTest : public GameTest {
     glass().SetShown(true);
     paintBoard();
   }
-  Magnifier& glass() { return game->magnifier; }
+  Magnifier& glass() { return game->magnifier(); }
   static uint16_t boardPixel(int x, int y) { return static_cast<uint16_t>(x * 3 + y * 1021 + 1); }
   void paintBoard() {
     for (int y = 0; y < 600; ++y)
@@ -70,7 +70,7 @@ class MagnifierTest : public GameTest {
         display.frame.row16(y)[x] = boardPixel(x, y);
   }
   // The lens picture's index at a point of the lens.
-  uint8_t lensIndex(int lx, int ly) const { return game->magnifier.lensPixels[ly * 300 + lx]; }
+  uint8_t lensIndex(int lx, int ly) const { return game->magnifier().lensPixels[ly * 300 + lx]; }
 };
 
 TEST_F(MagnifierTest, LoadsHiddenAtItsStartingPlace) {

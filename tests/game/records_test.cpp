@@ -14,7 +14,7 @@ namespace {
 
 class RecordsTest : public GameTest {
  protected:
-  RecordsTable& table() { return game->records; }
+  RecordsTable& table() { return game->records(); }
   std::vector<uint8_t> fileBytes() {
     std::ifstream in(table().FilePath(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -41,7 +41,7 @@ uint32_t u32At(const std::vector<uint8_t>& b, size_t offset) {
 }
 
 TEST_F(RecordsTest, FirstRecordCreatesTheFileByteForByte) {
-  table().LoadRecords();
+  EXPECT_TRUE(table().LoadRecords());
   ASSERT_EQ(fileBytes(), std::vector<uint8_t>(3124, 0));
   table().OfferRecord(shell, GameWindow::kMain, 300, 42);
   const std::vector<uint8_t> bytes = fileBytes();
@@ -134,13 +134,15 @@ TEST_F(RecordsTest, ADamagedFileNeverGivesMoreThanTenRecordsOrAnEndlessText) {
       bytes[i] = static_cast<uint8_t>(count >> (8 * i));
     return bytes;
   };
-  // (stored count, file size) -> count in the table
-  const std::tuple<uint32_t, size_t, int> cases[] = {
-      {99, 3124, 10}, {0xFFFFFFFF, 3124, 0}, {3, 3124, 3}, {5, 1000, 5}, {7, 2, 0}, {0, 0, 0},
+  // (stored count, file size) -> count in the table, whether the file was whole
+  const std::tuple<uint32_t, size_t, int, bool> cases[] = {
+      {99, 3124, 10, false}, {0xFFFFFFFF, 3124, 0, false},
+      {3, 3124, 3, true},    {5, 1000, 5, false},
+      {7, 2, 0, false},      {0, 0, 0, false},
   };
-  for (const auto& [count, size, expected] : cases) {
+  for (const auto& [count, size, expected, whole] : cases) {
     writeFile(withCount(count, size));
-    table().LoadRecords();
+    EXPECT_EQ(table().LoadRecords(), whole) << count << " " << size;
     EXPECT_EQ(table().count, expected) << count << " " << size;
     const std::vector<std::string> lines = table().Lines();
     EXPECT_EQ(lines.size(), expected ? static_cast<size_t>(expected) : 1u);
@@ -151,7 +153,7 @@ TEST_F(RecordsTest, ADamagedFileNeverGivesMoreThanTenRecordsOrAnEndlessText) {
 
 TEST_F(RecordsTest, AnUnwritableFolderLeavesTheTableInMemory) {
   table().SetDirectory(game->programDirectory() + "missing/");
-  table().LoadRecords();
+  EXPECT_FALSE(table().LoadRecords());
   table().OfferRecord(shell, GameWindow::kMain, 60, 6);
   EXPECT_EQ(table().count, 1);
   EXPECT_FALSE(table().SaveRecords());

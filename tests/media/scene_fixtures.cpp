@@ -35,12 +35,6 @@ std::vector<uint8_t> sceneArchive(const std::string& headerName, const std::stri
   return writer.finish();
 }
 
-RecordedSounds::RecordedSounds() {
-  setSpriteSounds(this);
-}
-RecordedSounds::~RecordedSounds() {
-  setSpriteSounds(nullptr);
-}
 void RecordedSounds::playSound(const char* name, SoundArchive*, int32_t volume) {
   calls.push_back("play " + std::string(name) + " " + std::to_string(volume));
 }

@@ -23,8 +23,6 @@ std::vector<uint8_t> sceneArchive(const std::string& headerName, const std::stri
 // A stand-in for the sound system that records what scenes ask of it.
 struct RecordedSounds : SpriteSounds {
   std::vector<std::string> calls;
-  RecordedSounds();
-  ~RecordedSounds() override;
   void playSound(const char* name, SoundArchive*, int32_t volume) override;
   void playSoundLooping(const char* name, SoundArchive*, int32_t volume) override;
   void stopSound(const char* name, SoundArchive*) override;

@@ -15,10 +15,11 @@ struct OpenedScene {
   SceneArchiveOpening opening;
 };
 
-void openScene(const std::string& script, OpenedScene* scene, bool playing = true) {
+void openScene(const std::string& script, OpenedScene* scene, bool playing = true,
+               SpriteSounds* sounds = nullptr) {
   scene->bytes = sceneArchive("forest.kvf", script);
   ASSERT_TRUE(openSceneArchiveBytes(scene->bytes.data(), static_cast<uint32_t>(scene->bytes.size()), 0,
-                                    playing, &scene->opening));
+                                    playing, &scene->opening, sounds));
   ASSERT_EQ(scene->opening.kind, kKindScene);
 }
 
@@ -88,7 +89,7 @@ TEST(ScenePlayer, SoundsPlayAgainAfterSoundOffAndOn) {
   RecordedSounds sounds;
   {
     OpenedScene scene;
-    openScene("wave hello 1\n0\nwavc loop 1\n0\nwave idle 1\n7\n", &scene);
+    openScene("wave hello 1\n0\nwavc loop 1\n0\nwave idle 1\n7\n", &scene, true, &sounds);
     ScenePlayer& player = *scene.opening.scene;
     EXPECT_EQ(sounds.calls, (std::vector<std::string>{"play hello 100", "loop loop 100"}));
     sounds.calls.clear();

@@ -33,13 +33,13 @@ struct Received {
 class Windows : public ::testing::Test {
  protected:
   void SetUp() override {
-    main = new MainWindow();
+    main = new MainWindow(windows);
     main->setClientSize(200, 132);
-    strip = new ToolbarStrip(main);
+    strip = new ToolbarStrip(main, windows);
     strip->setGeometry(0, 0, 200, ToolbarStrip::kHeight);
-    area = new PlayArea(main);
+    area = new PlayArea(main, windows);
     area->setGeometry(0, ToolbarStrip::kHeight, 200, 100);
-    MessageWidget::setSharedProcedure([this](MessageWidget& w, const Message& m) -> intptr_t {
+    windows.setSharedProcedure([this](MessageWidget& w, const Message& m) -> intptr_t {
       if (m.kind != kMsgPaint && m.kind != kMsgMove && m.kind != kMsgSetFocus && m.kind != kMsgKillFocus) {
         received.push_back({w.controlId(), m});
       }
@@ -51,8 +51,8 @@ class Windows : public ::testing::Test {
     received.clear();
   }
   void TearDown() override {
-    MessageWidget::setSharedProcedure(nullptr);
-    MessageWidget::setLoopHook(nullptr);
+    windows.setSharedProcedure(nullptr);
+    windows.setLoopHook(nullptr);
     delete main;
   }
 
@@ -64,6 +64,7 @@ class Windows : public ::testing::Test {
     return r;
   }
 
+  WindowSystem windows;
   MainWindow* main = nullptr;
   ToolbarStrip* strip = nullptr;
   PlayArea* area = nullptr;
@@ -168,7 +169,7 @@ TEST_F(Windows, TimerTicksEverySixtySixMillisecondsAndLateTicksMerge) {
 TEST_F(Windows, MouseInputBecomesMessagesWithBoardPositions) {
   std::vector<int> hookSawX;
   bool hookFirst = false;
-  MessageWidget::setLoopHook([&](MessageWidget&, const Message& m) {
+  windows.setLoopHook([&](MessageWidget&, const Message& m) {
     if (m.kind == kMsgMouseMove) hookSawX.push_back(pointX(m.second));
   });
   onMessage = [&](MessageWidget&, const Message& m) {
@@ -286,7 +287,7 @@ TEST_F(Windows, ClosingTheMainWindowDestroysItOnce) {
 }
 
 TEST_F(Windows, ProcedureMayKeepTheWindowOpen) {
-  MessageWidget::setSharedProcedure([](MessageWidget& w, const Message& m) -> intptr_t {
+  windows.setSharedProcedure([](MessageWidget& w, const Message& m) -> intptr_t {
     return m.kind == kMsgClose ? 0 : w.defaultProcedure(m);
   });
   main->close();
@@ -338,7 +339,7 @@ class RecordingButton : public ButtonWidget {
 }  // namespace
 
 TEST_F(Windows, ButtonsHaveTheirOwnProcedureAndNotifyTheStrip) {
-  auto* button = new RecordingButton(strip, 4012);
+  auto* button = new RecordingButton(strip, 4012, windows);
   button->setGeometry(10, 0, 32, 32);
   button->show();
   QTest::mouseMove(button, QPoint(3, 4));
@@ -354,10 +355,10 @@ TEST_F(Windows, ButtonsHaveTheirOwnProcedureAndNotifyTheStrip) {
   EXPECT_EQ(commands[0].message.second, reinterpret_cast<intptr_t>(button));
 
   button->setCapture();
-  EXPECT_EQ(MessageWidget::capture(), button);
+  EXPECT_EQ(windows.capture(), button);
   button->got.clear();
-  MessageWidget::releaseCapture();
-  EXPECT_EQ(MessageWidget::capture(), nullptr);
+  windows.releaseCapture();
+  EXPECT_EQ(windows.capture(), nullptr);
   ASSERT_EQ(button->got.size(), 1u);
   EXPECT_EQ(button->got[0].kind, kMsgCaptureLost);
   // Another window taking the capture takes it from the button.
@@ -366,11 +367,11 @@ TEST_F(Windows, ButtonsHaveTheirOwnProcedureAndNotifyTheStrip) {
   area->setCapture();
   ASSERT_EQ(button->got.size(), 1u);
   EXPECT_EQ(button->got[0].kind, kMsgCaptureLost);
-  MessageWidget::releaseCapture();
+  windows.releaseCapture();
 }
 
 TEST_F(Windows, ModalDialogTakesTheCaptureFromAButton) {
-  auto* button = new RecordingButton(strip, 4016);
+  auto* button = new RecordingButton(strip, 4016, windows);
   button->setGeometry(10, 0, 32, 32);
   button->show();
   button->setCapture();
@@ -379,21 +380,21 @@ TEST_F(Windows, ModalDialogTakesTheCaptureFromAButton) {
   dialog.setModal(true);
   dialog.show();
   QCoreApplication::processEvents();
-  EXPECT_EQ(MessageWidget::capture(), nullptr);
+  EXPECT_EQ(windows.capture(), nullptr);
   ASSERT_EQ(button->got.size(), 1u);
   EXPECT_EQ(button->got[0].kind, kMsgCaptureLost);
   // While the dialog is up, the blocked button cannot take the capture back (a pointer move
   // queued before the dialog opened reaches it only now), but a widget of the dialog can.
   button->setCapture();
-  EXPECT_EQ(MessageWidget::capture(), nullptr);
-  auto* inDialog = new RecordingButton(&dialog, 4017);
+  EXPECT_EQ(windows.capture(), nullptr);
+  auto* inDialog = new RecordingButton(&dialog, 4017, windows);
   inDialog->setCapture();
-  EXPECT_EQ(MessageWidget::capture(), inDialog);
-  MessageWidget::releaseCapture();
+  EXPECT_EQ(windows.capture(), inDialog);
+  windows.releaseCapture();
   dialog.hide();
   button->setCapture();
-  EXPECT_EQ(MessageWidget::capture(), button);
-  MessageWidget::releaseCapture();
+  EXPECT_EQ(windows.capture(), button);
+  windows.releaseCapture();
 }
 
 TEST_F(Windows, PopupMenuPostsTheChoiceAsACommand) {

@@ -52,12 +52,13 @@ int main(int argc, char** argv) {
 
   constexpr int kWidth = 403;  // not a multiple of 4: rows are padded
   constexpr int kHeight = 240;
-  MainWindow main;
+  WindowSystem windows;
+  MainWindow main(windows);
   main.setWindowTitle("Vorel!Viduvu");
   main.setClientSize(kWidth, kHeight + ToolbarStrip::kHeight);
-  ToolbarStrip strip(&main);
+  ToolbarStrip strip(&main, windows);
   strip.setGeometry(0, 0, kWidth, ToolbarStrip::kHeight);
-  PlayArea area(&main);
+  PlayArea area(&main, windows);
   area.setGeometry(0, ToolbarStrip::kHeight, kWidth, kHeight);
   main.move(20, 20);
   main.show();

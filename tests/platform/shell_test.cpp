@@ -35,6 +35,7 @@ QStringList asked(const QTemporaryDir& dir) {
 }  // namespace
 
 TEST(Shell, OpenWithDefaultActionReportsTheOpenersOutcomeWithoutWaitingForIt) {
+  Shell shell;
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   QFile help(dir.filePath("Vorel! Viduvu.html"));
@@ -77,12 +78,12 @@ TEST(Shell, OpenWithDefaultActionReportsTheOpenersOutcomeWithoutWaitingForIt) {
   };
   for (const Case& c : cases) {
     QFile::remove(dir.filePath("asked"));
-    Shell::setOpenerProgram(c.opener);
+    shell.setOpenerProgram(c.opener);
     int outcomes = 0;
     bool opened = !c.opened;
     QElapsedTimer clock;
     clock.start();
-    Shell::openWithDefaultAction(c.target, nullptr, [&](bool result) {
+    shell.openWithDefaultAction(c.target, nullptr, [&](bool result) {
       ++outcomes;
       opened = result;
     });
@@ -94,37 +95,37 @@ TEST(Shell, OpenWithDefaultActionReportsTheOpenersOutcomeWithoutWaitingForIt) {
     EXPECT_EQ(opened, c.opened) << c.what;
     EXPECT_EQ(asked(dir), c.asked) << c.what;
   }
-  Shell::setOpenerProgram({});
 }
 
 TEST(Shell, OutcomeIsDroppedWhenItsReceiverHasGone) {
+  Shell shell;
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  Shell::setOpenerProgram(writeOpener(dir, "slow", "sleep 0.3\nexit 4\n"));
+  shell.setOpenerProgram(writeOpener(dir, "slow", "sleep 0.3\nexit 4\n"));
   int outcomes = 0;
   auto* receiver = new QObject();
-  Shell::openWithDefaultAction("http://www.example.org", receiver, [&](bool) { ++outcomes; });
-  Shell::openWithDefaultAction("", receiver, [&](bool) { ++outcomes; });
+  shell.openWithDefaultAction("http://www.example.org", receiver, [&](bool) { ++outcomes; });
+  shell.openWithDefaultAction("", receiver, [&](bool) { ++outcomes; });
   delete receiver;
   EXPECT_TRUE(QTest::qWaitFor([&] { return asked(dir).size() == 1; }, 5000));
   QTest::qWait(600);
   EXPECT_EQ(outcomes, 0);
-  Shell::setOpenerProgram({});
 }
 
 TEST(Shell, HourglassAndMoveCursorsAreSetForTheWholeProgramAndTheArrowLeavesEachWindowItsOwn) {
-  EXPECT_EQ(Shell::setCursor(Shell::kHourglassCursor), Shell::kArrowCursor);
+  Shell shell;
+  EXPECT_EQ(shell.setCursor(Shell::kHourglassCursor), Shell::kArrowCursor);
   ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-  EXPECT_EQ(Shell::setCursor(Shell::kMoveCursor), Shell::kHourglassCursor);
+  EXPECT_EQ(shell.setCursor(Shell::kMoveCursor), Shell::kHourglassCursor);
   EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::SizeAllCursor);
-  EXPECT_EQ(Shell::setCursor(Shell::kArrowCursor), Shell::kMoveCursor);
+  EXPECT_EQ(shell.setCursor(Shell::kArrowCursor), Shell::kMoveCursor);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-  EXPECT_EQ(Shell::currentCursor(), Shell::kArrowCursor);
-  EXPECT_EQ(Shell::setCursor(Shell::kMoveCursor), Shell::kArrowCursor);
+  EXPECT_EQ(shell.currentCursor(), Shell::kArrowCursor);
+  EXPECT_EQ(shell.setCursor(Shell::kMoveCursor), Shell::kArrowCursor);
   ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::SizeAllCursor);
-  Shell::setCursor(Shell::kArrowCursor);
+  shell.setCursor(Shell::kArrowCursor);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 

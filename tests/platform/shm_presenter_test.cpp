@@ -102,9 +102,10 @@ TEST_F(ShmPresenterTest, RefusesFramesThatAreNot16Bit) {
 // the shared-memory image or through Qt.
 TEST(PlayAreaOnDisplay, EveryFrameFillsTheWholeArea) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "not on an X display";
-  MainWindow main;
+  WindowSystem windows;
+  MainWindow main(windows);
   main.setClientSize(160, 120);
-  PlayArea* area = new PlayArea(&main);
+  PlayArea* area = new PlayArea(&main, windows);
   area->setGeometry(0, 0, 160, 120);
   main.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));

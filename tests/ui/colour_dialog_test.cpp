@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "bmp_writer.h"
+#include "held_backdrop.h"
 #include "platform/display.h"
 #include "platform/toolbar_strip.h"
 #include "ui/background_picture.h"
@@ -26,11 +27,10 @@ class ColourDialogTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_dir.isValid());
-    m_strip = std::make_unique<ToolbarStrip>(nullptr);
+    m_strip = std::make_unique<ToolbarStrip>(nullptr, m_windows);
     m_strip->resize(800, 32);
     m_toolbar.createToolbar(m_strip.get(), &m_registry, folderOf(m_dir));
     m_toolbar.setButtonsColour(0x00204060);
-    ColourDialog::picture().unload();
   }
   void TearDown() override {
     m_dialog.reset();
@@ -50,7 +50,7 @@ class ColourDialogTest : public testing::Test {
     return path;
   }
   ColourDialog& open() {
-    m_dialog = std::make_unique<ColourDialog>(nullptr, m_look, m_display, &m_registry);
+    m_dialog = std::make_unique<ColourDialog>(nullptr, m_look, m_memory, m_display, m_windows, &m_registry);
     m_dialog->show();
     return *m_dialog;
   }
@@ -61,13 +61,15 @@ class ColourDialogTest : public testing::Test {
   }
 
   QTemporaryDir m_dir;
+  WindowSystem m_windows;
   std::unique_ptr<ToolbarStrip> m_strip;
   ButtonRegistry m_registry;
   Toolbar m_toolbar;
   Display m_display;
   BackgroundPicture m_background;
-  uint32_t m_colour = 0xA514, m_solid = 1, m_tile = 1;
-  Look m_look{m_colour, m_solid, m_tile, m_background, m_toolbar, folderOf(m_dir)};
+  HeldBackdrop m_board{Backdrop{0xA514, 1, 1}};
+  Look m_look{m_board, m_background, m_toolbar, folderOf(m_dir)};
+  ColourDialogMemory m_memory;
   std::unique_ptr<ColourDialog> m_dialog;
 };
 
@@ -112,8 +114,8 @@ TEST_F(ColourDialogTest, SlidersAreInvertedAndMoveTheButtonsAtOnce) {
 }
 
 TEST_F(ColourDialogTest, CancelGivesTheButtonsTheirColourBackAndLeavesTheGame) {
-  m_solid = 0;
-  m_colour = 0x1234;
+  m_board.held.solid = 0;
+  m_board.held.colour = 0x1234;
   open();
   slider(1033)->setValue(0);
   click(1054);
@@ -123,8 +125,8 @@ TEST_F(ColourDialogTest, CancelGivesTheButtonsTheirColourBackAndLeavesTheGame) {
   EXPECT_EQ(m_dialog->sampleButton(), nullptr);
   EXPECT_EQ(m_toolbar.buttonsColour(), 0x00204060u);
   EXPECT_EQ(m_strip->palette().color(QPalette::Window).rgb() & 0xFFFFFF, 0x00204060u);
-  EXPECT_EQ(m_colour, 0x1234u);
-  EXPECT_EQ(m_solid, 0u);
+  EXPECT_EQ(m_board.held.colour, 0x1234u);
+  EXPECT_EQ(m_board.held.solid, 0u);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(folderOf(m_dir) + "jigsaw.entry")));
 }
 
@@ -148,9 +150,9 @@ TEST_F(ColourDialogTest, SetAppliesTheBitmapAndWritesTheSettings) {
   click(1);
   EXPECT_EQ(m_dialog->result(), 1);
   EXPECT_EQ(m_dialog->sampleButton(), nullptr);
-  EXPECT_EQ(m_colour, 0x07E0u);
-  EXPECT_EQ(m_solid, 0u);
-  EXPECT_EQ(m_tile, 0u);
+  EXPECT_EQ(m_board.held.colour, 0x07E0u);
+  EXPECT_EQ(m_board.held.solid, 0u);
+  EXPECT_EQ(m_board.held.tile, 0u);
   EXPECT_TRUE(m_background.loaded());
   EXPECT_EQ(m_background.path(), bitmap);
 
@@ -168,7 +170,7 @@ TEST_F(ColourDialogTest, SetAppliesTheBitmapAndWritesTheSettings) {
 }
 
 TEST_F(ColourDialogTest, BitmapWithoutALoadablePictureShowsTheSolidColour) {
-  m_solid = 0;
+  m_board.held.solid = 0;
   m_background.load(folderOf(m_dir) + "gone.bmp");
   open();
   EXPECT_TRUE(static_cast<QRadioButton*>(m_dialog->control(1048))->isChecked());
@@ -179,9 +181,9 @@ TEST_F(ColourDialogTest, BitmapWithoutALoadablePictureShowsTheSolidColour) {
 
   // "Default" loads the program folder's "fon0.bmp" when it is there, and stays solid.
   writeBitmap("fon0.bmp", 0xFF, 0, 0);
-  m_colour = 0x1111;
+  m_board.held.colour = 0x1111;
   click(1054);
-  EXPECT_TRUE(ColourDialog::picture().loaded());
+  EXPECT_TRUE(m_dialog->picture().loaded());
   EXPECT_TRUE(m_dialog->editedSolid());
   EXPECT_EQ(previewAt(0, 0), 0xA514);
   click(1048);
@@ -189,6 +191,7 @@ TEST_F(ColourDialogTest, BitmapWithoutALoadablePictureShowsTheSolidColour) {
 }
 
 TEST(ChooseColour, ConfirmingUnchangedKeepsEveryPixel16) {
+  CustomColours custom{};
   for (Pixel16 start :
        {Pixel16{0x0000}, Pixel16{0xFFFF}, Pixel16{0xA514}, Pixel16{0x0821}, Pixel16{0xF81F}}) {
     Pixel16 colour = start;
@@ -196,7 +199,7 @@ TEST(ChooseColour, ConfirmingUnchangedKeepsEveryPixel16) {
       auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
       if (chooser) chooser->accept();
     });
-    EXPECT_TRUE(chooseColour(colour));
+    EXPECT_TRUE(chooseColour(colour, custom));
     EXPECT_EQ(colour, start);
   }
   Pixel16 colour = 0x1234;
@@ -206,7 +209,7 @@ TEST(ChooseColour, ConfirmingUnchangedKeepsEveryPixel16) {
       chooser->reject();
     }
   });
-  EXPECT_FALSE(chooseColour(colour));
+  EXPECT_FALSE(chooseColour(colour, custom));
   EXPECT_EQ(colour, 0x1234);
 }
 

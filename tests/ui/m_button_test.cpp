@@ -31,7 +31,7 @@ class ButtonTest : public testing::Test {
     ASSERT_TRUE(extractSkin(m_dir));
     m_skin = SkinArchive::open(folderOf(m_dir).c_str(), "kx73.but", 0);
     ASSERT_NE(m_skin, nullptr);
-    m_strip = std::make_unique<ToolbarStrip>(nullptr);
+    m_strip = std::make_unique<ToolbarStrip>(nullptr, m_windows);
     m_strip->resize(800, 32);
     m_strip->show();
   }
@@ -41,7 +41,7 @@ class ButtonTest : public testing::Test {
   }
 
   mButton* makeButton(uint32_t id, int x = 64, int width = 32) {
-    return new mButton(m_strip.get(), &m_registry, id, x, 0, width, 32);
+    return new mButton(m_strip.get(), m_windows, &m_registry, id, x, 0, width, 32);
   }
   // Qt mouse events delivered to the button's window, as they reach the window that holds the
   // pointer capture (the offscreen platform grabs nothing, and QTest would send a move outside
@@ -56,9 +56,10 @@ class ButtonTest : public testing::Test {
 
   QTemporaryDir m_dir;
   std::unique_ptr<SkinArchive> m_skin;
+  WindowSystem m_windows;
   std::unique_ptr<ToolbarStrip> m_strip;
   ButtonRegistry m_registry;
-  NotificationLog m_log;
+  NotificationLog m_log{m_windows};
 };
 
 TEST_F(ButtonTest, HoverOnlyButtonPlaysItsAnimationInAndOutAndRestsOnFrameZero) {
@@ -348,7 +349,7 @@ TEST_F(ButtonTest, TooltipIsCentredAboveAndKeptInsideTheStrip) {
     b->setTooltip(longText);
     b->finishImages();
   }
-  TooltipPopup* tip = mButton::tooltipWindow();
+  TooltipPopup* tip = m_registry.tooltipWindow();
   ASSERT_NE(tip, nullptr);
   const QSize text = tip->measure(QString::fromStdString(longText));
   const QPoint origin = m_strip->mapToGlobal(QPoint(0, 0));
@@ -369,7 +370,7 @@ TEST_F(ButtonTest, TooltipIsCentredAboveAndKeptInsideTheStrip) {
               QRect(origin + QPoint(c.expectedLeft, -text.height()), QSize(width, text.height() + 4)));
     EXPECT_EQ(tip->text().toStdString(), longText);
     // The tick that shows it also counts it down once.
-    EXPECT_EQ(mButton::tooltipCountdown(), 19);
+    EXPECT_EQ(m_registry.tooltipCountdown(), 19);
     moveTo(c.button, 5, 50);
     ticks(18);
     EXPECT_TRUE(tip->isVisible());

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "bmp_writer.h"
+#include "held_backdrop.h"
 #include "platform/display.h"
 #include "platform/toolbar_strip.h"
 #include "ui/background_picture.h"
@@ -48,7 +49,7 @@ class SettingsTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_dir.isValid());
-    m_strip = std::make_unique<ToolbarStrip>(nullptr);
+    m_strip = std::make_unique<ToolbarStrip>(nullptr, m_windows);
     m_strip->resize(800, 32);
     m_toolbar.createToolbar(m_strip.get(), &m_registry, folderOf(m_dir));
     m_toolbar.setButtonsColour(0x000090);
@@ -71,12 +72,13 @@ class SettingsTest : public testing::Test {
 
   QTemporaryDir m_dir;
   std::string m_startPath = "/opt/vv/fon1.bmp";
+  WindowSystem m_windows;
   std::unique_ptr<ToolbarStrip> m_strip;
   ButtonRegistry m_registry;
   Toolbar m_toolbar;
   BackgroundPicture m_background;
-  uint32_t m_colour = 0xA514, m_solid = 1, m_tile = 1;
-  Look m_look{m_colour, m_solid, m_tile, m_background, m_toolbar, folderOf(m_dir)};
+  HeldBackdrop m_board{Backdrop{0xA514, 1, 1}};
+  Look m_look{m_board, m_background, m_toolbar, folderOf(m_dir)};
 };
 
 TEST_F(SettingsTest, FirstRunWritesTheValuesInEffect) {
@@ -109,8 +111,8 @@ TEST_F(SettingsTest, FileCutAnywhereOrDamagedIsRewrittenFromTheCurrentValues) {
     writeAll(file(), bytes);
     loadSettings(m_look);
     ASSERT_EQ(readAll(file()), startBytes()) << "damaged file of " << bytes.size() << " bytes";
-    EXPECT_EQ(m_colour, 0xA514u);
-    EXPECT_EQ(m_solid, 1u);
+    EXPECT_EQ(m_board.held.colour, 0xA514u);
+    EXPECT_EQ(m_board.held.solid, 1u);
     EXPECT_EQ(m_toolbar.buttonsColour(), 0x000090u);
   }
 
@@ -120,9 +122,9 @@ TEST_F(SettingsTest, FileCutAnywhereOrDamagedIsRewrittenFromTheCurrentValues) {
   writeAll(file(), longer);
   loadSettings(m_look);
   EXPECT_EQ(readAll(file()), longer);
-  EXPECT_EQ(m_colour, 0x07E0u);
-  EXPECT_EQ(m_solid, 0u);
-  EXPECT_EQ(m_tile, 0u);
+  EXPECT_EQ(m_board.held.colour, 0x07E0u);
+  EXPECT_EQ(m_board.held.solid, 0u);
+  EXPECT_EQ(m_board.held.tile, 0u);
   EXPECT_EQ(m_background.path(), "/elsewhere/x.bmp");
   for (const auto& b : m_toolbar.buttons())
     EXPECT_EQ(b->colour(), 0x00C0FFEEu);
@@ -135,22 +137,22 @@ TEST_F(SettingsTest, SavedBitmapLoadsAndADeletedOneFallsBackToTheColour) {
   layout.rows.assign(2, std::vector<uint8_t>(12, 0xFF));
   const std::string bitmap = folderOf(m_dir) + "mine.bmp";
   writeAll(bitmap, makeBmp(layout));
-  m_colour = 0x001F;
-  m_solid = 0;
+  m_board.held.colour = 0x001F;
+  m_board.held.solid = 0;
   m_background.load(bitmap);
   ASSERT_TRUE(m_background.loaded());
   ASSERT_TRUE(saveSettings(m_look));
 
   m_background.unload();
-  m_solid = 1;
+  m_board.held.solid = 1;
   loadSettings(m_look);
   EXPECT_TRUE(m_background.loaded());
-  EXPECT_EQ(m_solid, 0u);
+  EXPECT_EQ(m_board.held.solid, 0u);
 
   ASSERT_TRUE(QFile::remove(QString::fromStdString(bitmap)));
   loadSettings(m_look);
   EXPECT_FALSE(m_background.loaded());
-  EXPECT_EQ(m_solid, 0u);
+  EXPECT_EQ(m_board.held.solid, 0u);
   Display display;
   uint16_t pixels[4 * 2] = {};
   PixelBuffer board;
@@ -158,7 +160,8 @@ TEST_F(SettingsTest, SavedBitmapLoadsAndADeletedOneFallsBackToTheColour) {
   board.width = 4;
   board.height = 2;
   board.pitch = 8;
-  fillBackground(display, board, m_background, static_cast<Pixel16>(m_colour), m_solid, m_tile);
+  fillBackground(display, board, m_background, static_cast<Pixel16>(m_board.held.colour), m_board.held.solid,
+                 m_board.held.tile);
   EXPECT_EQ(pixels[0], 0x001F);
   EXPECT_EQ(pixels[7], 0x001F);
 }
@@ -172,10 +175,10 @@ TEST_F(SettingsTest, EmptyPathIsOneZeroByteAndAnUnwritableFolderKeepsNothing) {
   expected.insert(expected.end(), colour.begin(), colour.end());
   EXPECT_EQ(readAll(file()), expected);
 
-  Look nowhere{m_colour, m_solid, m_tile, m_background, m_toolbar, folderOf(m_dir) + "missing/folder/"};
+  Look nowhere{m_board, m_background, m_toolbar, folderOf(m_dir) + "missing/folder/"};
   EXPECT_FALSE(saveSettings(nowhere));
   loadSettings(nowhere);
-  EXPECT_EQ(m_colour, 0xA514u);
+  EXPECT_EQ(m_board.held.colour, 0xA514u);
 }
 
 TEST_F(SettingsTest, AFullDiskLeavesTheSavedFileAsItWas) {
@@ -189,7 +192,7 @@ TEST_F(SettingsTest, AFullDiskLeavesTheSavedFileAsItWas) {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{10, 10};
     setrlimit(RLIMIT_FSIZE, &limit);
-    m_colour = 0x1234;
+    m_board.held.colour = 0x1234;
     _exit(saveSettings(m_look) ? 1 : 0);
   }
   int status = 0;
@@ -205,9 +208,9 @@ TEST_F(SettingsTest, AFullDiskLeavesTheSavedFileAsItWas) {
 // the values in effect replace it. A link placed at the name is replaced, never written through.
 TEST_F(SettingsTest, AFifoOrALinkAtTheNameIsReplacedNotUsed) {
   ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);
-  m_colour = 0x1234;
+  m_board.held.colour = 0x1234;
   loadSettings(m_look);
-  EXPECT_EQ(m_colour, 0x1234u);
+  EXPECT_EQ(m_board.held.colour, 0x1234u);
   const std::vector<uint8_t> written = readAll(file());
   ASSERT_GE(written.size(), 4u);
   EXPECT_EQ(written[0] | written[1] << 8, 0x1234);

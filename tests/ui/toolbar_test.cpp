@@ -17,7 +17,7 @@ class ToolbarTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_dir.isValid());
     ASSERT_TRUE(extractSkin(m_dir));
-    m_strip = std::make_unique<ToolbarStrip>(nullptr);
+    m_strip = std::make_unique<ToolbarStrip>(nullptr, m_windows);
     m_strip->resize(800, 32);
   }
   void TearDown() override {
@@ -27,6 +27,7 @@ class ToolbarTest : public testing::Test {
   uint32_t stripColour() const { return m_strip->palette().color(QPalette::Window).rgb() & 0xFFFFFF; }
 
   QTemporaryDir m_dir;
+  WindowSystem m_windows;
   std::unique_ptr<ToolbarStrip> m_strip;
   ButtonRegistry m_registry;
   Toolbar m_toolbar;

@@ -24,6 +24,7 @@ inline std::string folderOf(const QTemporaryDir& dir) {
 
 // Records every command message that reaches a window of the shared procedure.
 struct NotificationLog {
+  WindowSystem& windows;
   struct Entry {
     uint32_t id;
     uint32_t code;
@@ -31,8 +32,8 @@ struct NotificationLog {
   };
   std::vector<Entry> entries;
 
-  NotificationLog() {
-    MessageWidget::setSharedProcedure([this](MessageWidget& window, const Message& m) -> intptr_t {
+  explicit NotificationLog(WindowSystem& system) : windows(system) {
+    windows.setSharedProcedure([this](MessageWidget& window, const Message& m) -> intptr_t {
       if (m.kind == kMsgCommand) {
         if (m.first == 4028) {
           entries.push_back({0, 4028, m.second});
@@ -43,7 +44,7 @@ struct NotificationLog {
       return window.defaultProcedure(m);
     });
   }
-  ~NotificationLog() { MessageWidget::setSharedProcedure(nullptr); }
+  ~NotificationLog() { windows.setSharedProcedure(nullptr); }
 
   std::vector<uint32_t> codes() const {
     std::vector<uint32_t> out;

@@ -18,6 +18,8 @@
 #include "ui/settings_file.h"
 #include "ui/toolbar.h"
 
+#include "held_backdrop.h"
+
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
@@ -33,7 +35,8 @@ int main(int argc, char** argv) {
     return 1;
   out.close();
 
-  ToolbarStrip strip(nullptr);
+  WindowSystem windows;
+  ToolbarStrip strip(nullptr, windows);
   strip.resize(800, 32);
   strip.show();
   ButtonRegistry registry;
@@ -70,10 +73,11 @@ int main(int argc, char** argv) {
   squares.save(bitmap, "BMP");
   BackgroundPicture background;
   background.load(bitmap.toStdString());
-  uint32_t colour = 0xA514, solid = 0, tile = 1;
-  Look look{colour, solid, tile, background, toolbar, dir.path().toStdString() + "/"};
+  HeldBackdrop board{Backdrop{0xA514, 0, 1}};
+  Look look{board, background, toolbar, dir.path().toStdString() + "/"};
   Display display;
-  ColourDialog dialog(nullptr, look, display, &registry);
+  ColourDialogMemory memory;
+  ColourDialog dialog(nullptr, look, memory, display, windows, &registry);
   dialog.show();
   QApplication::processEvents();
   dialog.grab().save(QDir(argv[1]).filePath("colour_dialog.png"));
