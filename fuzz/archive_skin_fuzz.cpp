@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!file) return 0;
   std::fwrite(data, 1, size, file);
   std::fclose(file);
-  std::unique_ptr<SkinArchive> skin = SkinArchive::open(folder.c_str(), "kx73.but", 0);
+  ArchiveFiles files;
+  std::unique_ptr<SkinArchive> skin = SkinArchive::open(files, folder.c_str(), "kx73.but", 0);
   if (skin) {
     const uint32_t count = skin->entryCount() < 64 ? skin->entryCount() : 64;
     for (uint32_t i = 0; i < count; ++i) {

@@ -3,20 +3,10 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <map>
-#include <memory>
 
 #include "core/safe_file.h"
 
 namespace {
-
-// Folder -> lower-case file name -> the open file.
-using FolderFiles = std::map<std::string, std::unique_ptr<ArchiveFile>>;
-
-std::map<std::string, FolderFiles>& registry() {
-  static std::map<std::string, FolderFiles> folders;
-  return folders;
-}
 
 std::string lowerCase(const char* s) {
   std::string out(s);
@@ -27,14 +17,16 @@ std::string lowerCase(const char* s) {
 
 }  // namespace
 
-ArchiveFile* ArchiveFile::acquire(const char* folder, const char* fileName) {
+ArchiveFiles::ArchiveFiles() = default;
+ArchiveFiles::~ArchiveFiles() = default;
+
+ArchiveFile* ArchiveFiles::acquire(const char* folder, const char* fileName) {
   if (!folder || !fileName) return nullptr;
   std::string dir(folder);
   if (dir.empty() || dir.back() != '/') dir += '/';
   std::string key = lowerCase(fileName);
-  auto& folders = registry();
-  auto found = folders.find(dir);
-  if (found != folders.end()) {
+  auto found = m_folders.find(dir);
+  if (found != m_folders.end()) {
     auto file = found->second.find(key);
     if (file != found->second.end()) {
       ++file->second->m_references;
@@ -46,30 +38,34 @@ ArchiveFile* ArchiveFile::acquire(const char* folder, const char* fileName) {
   const int handle = safe_file::openRegular((dir + fileName).c_str(), &size, &reason);
   if (handle < 0) return nullptr;
   std::unique_ptr<ArchiveFile> file(new ArchiveFile());
+  file->m_owner = this;
   file->m_handle = handle;
   file->m_folder = dir;
   file->m_key = key;
   file->m_size = size;
   file->m_references = 1;
   ArchiveFile* result = file.get();
-  folders[dir][key] = std::move(file);
+  m_folders[dir][key] = std::move(file);
   return result;
+}
+
+void ArchiveFiles::forget(ArchiveFile* file) {
+  auto folder = m_folders.find(file->m_folder);
+  if (folder == m_folders.end()) return;
+  folder->second.erase(file->m_key);  // destroys the file
+  if (folder->second.empty()) m_folders.erase(folder);
+}
+
+uint32_t ArchiveFiles::openCount() const {
+  uint32_t count = 0;
+  for (const auto& folder : m_folders)
+    count += static_cast<uint32_t>(folder.second.size());
+  return count;
 }
 
 void ArchiveFile::release(ArchiveFile* file) {
   if (!file || --file->m_references > 0) return;
-  auto& folders = registry();
-  auto folder = folders.find(file->m_folder);
-  if (folder == folders.end()) return;
-  folder->second.erase(file->m_key);  // destroys the file
-  if (folder->second.empty()) folders.erase(folder);
-}
-
-uint32_t ArchiveFile::openCount() {
-  uint32_t count = 0;
-  for (const auto& folder : registry())
-    count += static_cast<uint32_t>(folder.second.size());
-  return count;
+  file->m_owner->forget(file);
 }
 
 ArchiveFile::~ArchiveFile() {

@@ -1,20 +1,42 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 
-// An open file of a skin archive, shared by every archive opened from the same folder and file
-// name through a process-wide registry: folders compare case-sensitively, file names ignoring
-// case. The last release closes it.
-class ArchiveFile {
+class ArchiveFile;
+
+// The open files of skin archives that one owner (the toolbar, a tool) shares between the
+// archives it opens: one file for every archive opened from the same folder and file name,
+// folders compared case-sensitively, file names ignoring case. It must outlive those archives.
+class ArchiveFiles {
  public:
+  ArchiveFiles();
+  ~ArchiveFiles();
+  ArchiveFiles(const ArchiveFiles&) = delete;
+  ArchiveFiles& operator=(const ArchiveFiles&) = delete;
+
   // The shared file for folder + fileName ("/" is appended to the folder when it lacks one),
   // opened on the first request; null when it cannot be opened.
-  static ArchiveFile* acquire(const char* folder, const char* fileName);
-  // Drops one reference; at zero the file is closed and leaves the registry.
+  ArchiveFile* acquire(const char* folder, const char* fileName);
+  // How many distinct files are open.
+  uint32_t openCount() const;
+
+ private:
+  friend class ArchiveFile;
+  void forget(ArchiveFile* file);
+
+  // Folder -> lower-case file name -> the open file.
+  std::map<std::string, std::map<std::string, std::unique_ptr<ArchiveFile>>> m_folders;
+};
+
+// An open file of a skin archive, held by the set of files it was acquired from. The last
+// release closes it.
+class ArchiveFile {
+ public:
+  // Drops one reference; at zero the file is closed and leaves its set.
   static void release(ArchiveFile* file);
-  // How many distinct files the registry holds open.
-  static uint32_t openCount();
 
   ~ArchiveFile();
   ArchiveFile(const ArchiveFile&) = delete;
@@ -27,8 +49,10 @@ class ArchiveFile {
   const std::string& folder() const { return m_folder; }
 
  private:
+  friend class ArchiveFiles;
   ArchiveFile() = default;
 
+  ArchiveFiles* m_owner = nullptr;
   int m_handle = -1;
   uint8_t m_failed = 0;
   std::string m_folder;  // always ends in "/"

@@ -17,10 +17,10 @@ std::unique_ptr<SkinArchive> refuse(const char** reason, const char* why) {
 
 }  // namespace
 
-std::unique_ptr<SkinArchive> SkinArchive::open(const char* folder, const char* fileName, uint32_t base,
-                                               const char** reason) {
+std::unique_ptr<SkinArchive> SkinArchive::open(ArchiveFiles& files, const char* folder, const char* fileName,
+                                               uint32_t base, const char** reason) {
   if (reason) *reason = "";
-  ArchiveFile* file = ArchiveFile::acquire(folder, fileName);
+  ArchiveFile* file = files.acquire(folder, fileName);
   if (!file) return refuse(reason, "the file cannot be opened");
   std::unique_ptr<SkinArchive> archive(new SkinArchive());
   archive->m_file = file;

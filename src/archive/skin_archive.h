@@ -4,18 +4,18 @@
 #include <memory>
 #include <vector>
 
+#include "archive/archive_file.h"
 #include "archive/archive_records.h"
 
-class ArchiveFile;
-
 // A format B archive (the button skin): a zlib-packed directory and zlib or stored blocks, read
-// from a file shared with every other skin archive opened from the same place.
+// from a file shared with every other skin archive opened from the same place through the same
+// set of files.
 class SkinArchive {
  public:
   // Null when the file cannot be opened or its header or directory cannot be read; the reason,
-  // when asked for, then says which.
-  static std::unique_ptr<SkinArchive> open(const char* folder, const char* fileName, uint32_t base,
-                                           const char** reason = nullptr);
+  // when asked for, then says which. files must outlive the archive.
+  static std::unique_ptr<SkinArchive> open(ArchiveFiles& files, const char* folder, const char* fileName,
+                                           uint32_t base, const char** reason = nullptr);
   ~SkinArchive();
   SkinArchive(const SkinArchive&) = delete;
   SkinArchive& operator=(const SkinArchive&) = delete;

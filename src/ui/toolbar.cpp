@@ -63,7 +63,9 @@ bool Toolbar::createToolbar(MessageWidget* strip, ButtonRegistry* registry, cons
   destroy();
   if (!strip) return false;
   m_strip = strip;
-  std::unique_ptr<SkinArchive> skin = SkinArchive::open(folder.c_str(), kSkinFileName, 0);
+  // The skin is read while the buttons are made; its file closes with it.
+  ArchiveFiles files;
+  std::unique_ptr<SkinArchive> skin = SkinArchive::open(files, folder.c_str(), kSkinFileName, 0);
   int x = 0;
   for (int i = 0; i < kButtonCount; ++i) {
     const ButtonRow& row = kButtons[i];

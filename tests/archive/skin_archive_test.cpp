@@ -30,10 +30,11 @@ struct Skin {
 };
 
 TEST(SkinArchive, ReadsEntriesAndBlocks) {
+  ArchiveFiles files;
   Skin skin;
   fixture::TempDir dir;
   fixture::writeFile(dir.file("kx73.but"), skin.bytes);
-  std::unique_ptr<SkinArchive> archive = SkinArchive::open(dir.path().c_str(), "kx73.but", 0);
+  std::unique_ptr<SkinArchive> archive = SkinArchive::open(files, dir.path().c_str(), "kx73.but", 0);
   ASSERT_NE(archive, nullptr);
   EXPECT_STREQ(archive->name(), "kx73.but");
   EXPECT_EQ(archive->entryCount(), 2u);
@@ -62,24 +63,26 @@ TEST(SkinArchive, ReadsEntriesAndBlocks) {
 }
 
 TEST(SkinArchive, OpenedTwiceSharesOneFile) {
+  ArchiveFiles files;
   Skin skin;
   fixture::TempDir dir;
   fixture::writeFile(dir.file("kx73.but"), skin.bytes);
-  const uint32_t before = ArchiveFile::openCount();
+  const uint32_t before = files.openCount();
   {
-    std::unique_ptr<SkinArchive> first = SkinArchive::open(dir.path().c_str(), "kx73.but", 0);
-    std::unique_ptr<SkinArchive> second = SkinArchive::open((dir.path() + "/").c_str(), "KX73.BUT", 0);
+    std::unique_ptr<SkinArchive> first = SkinArchive::open(files, dir.path().c_str(), "kx73.but", 0);
+    std::unique_ptr<SkinArchive> second = SkinArchive::open(files, (dir.path() + "/").c_str(), "KX73.BUT", 0);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(ArchiveFile::openCount(), before + 1);
+    EXPECT_EQ(files.openCount(), before + 1);
     first.reset();
-    EXPECT_EQ(ArchiveFile::openCount(), before + 1);
+    EXPECT_EQ(files.openCount(), before + 1);
     EXPECT_NE(second->entryByName("open"), nullptr);
   }
-  EXPECT_EQ(ArchiveFile::openCount(), before);
+  EXPECT_EQ(files.openCount(), before);
 }
 
 TEST(SkinArchive, DamagedArchivesDoNotOpen) {
+  ArchiveFiles files;
   Skin skin;
   fixture::TempDir dir;
   auto patched = [&](size_t at, uint32_t value) {
@@ -104,19 +107,20 @@ TEST(SkinArchive, DamagedArchivesDoNotOpen) {
     std::string name = "bad" + std::to_string(i);
     fixture::writeFile(dir.file(name), cases[i].bytes);
     const char* reason = nullptr;
-    EXPECT_EQ(SkinArchive::open(dir.path().c_str(), name.c_str(), 0, &reason), nullptr) << i;
+    EXPECT_EQ(SkinArchive::open(files, dir.path().c_str(), name.c_str(), 0, &reason), nullptr) << i;
     EXPECT_STREQ(reason, cases[i].reason) << i;
   }
-  EXPECT_EQ(SkinArchive::open(dir.path().c_str(), "absent", 0), nullptr);
+  EXPECT_EQ(SkinArchive::open(files, dir.path().c_str(), "absent", 0), nullptr);
   // A FIFO or a folder at the skin's name is refused at open, without waiting for a writer.
   ASSERT_EQ(mkfifo(dir.file("fifo.but").c_str(), 0600), 0);
   std::filesystem::create_directory(dir.file("folder.but"));
-  EXPECT_EQ(SkinArchive::open(dir.path().c_str(), "fifo.but", 0), nullptr);
-  EXPECT_EQ(SkinArchive::open(dir.path().c_str(), "folder.but", 0), nullptr);
-  EXPECT_EQ(ArchiveFile::openCount(), 0u);
+  EXPECT_EQ(SkinArchive::open(files, dir.path().c_str(), "fifo.but", 0), nullptr);
+  EXPECT_EQ(SkinArchive::open(files, dir.path().c_str(), "folder.but", 0), nullptr);
+  EXPECT_EQ(files.openCount(), 0u);
 }
 
 TEST(SkinArchive, DamagedEntriesGiveNull) {
+  ArchiveFiles files;
   // One entry whose index field points outside the directory, one whose block is not zlib.
   std::vector<uint8_t> directory(88, 0);
   storeU32(directory.data(), storedTag("ani1"));
@@ -143,7 +147,7 @@ TEST(SkinArchive, DamagedEntriesGiveNull) {
   delete[] packed;
   fixture::TempDir dir;
   fixture::writeFile(dir.file("x.but"), bytes);
-  std::unique_ptr<SkinArchive> archive = SkinArchive::open(dir.path().c_str(), "x.but", 0);
+  std::unique_ptr<SkinArchive> archive = SkinArchive::open(files, dir.path().c_str(), "x.but", 0);
   ASSERT_NE(archive, nullptr);
   EXPECT_EQ(archive->entryByName("lost"), nullptr);
   EXPECT_EQ(archive->entryByName("junk"), nullptr);

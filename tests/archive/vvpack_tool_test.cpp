@@ -163,7 +163,8 @@ TEST_F(VvpackTool, PacksButtonImageSets) {
                            "  frame dot.bmp\n"
                            "end\n");
   ASSERT_EQ(run("pack " + m + " " + dir.file("kx73.but")), 0);
-  std::unique_ptr<SkinArchive> skin = SkinArchive::open(dir.path().c_str(), "kx73.but", 0);
+  ArchiveFiles files;
+  std::unique_ptr<SkinArchive> skin = SkinArchive::open(files, dir.path().c_str(), "kx73.but", 0);
   ASSERT_NE(skin, nullptr);
   uint32_t size = 0;
   const uint8_t* open = skin->entryByName("open", &size);

@@ -75,10 +75,11 @@ class SkinResource : public testing::Test {
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(bytes);
     out.close();
-    m_skin = SkinArchive::open(m_dir.path().toLocal8Bit().constData(), "kx73.but", 0);
+    m_skin = SkinArchive::open(m_skinFiles, m_dir.path().toLocal8Bit().constData(), "kx73.but", 0);
     ASSERT_NE(m_skin, nullptr);
   }
   QTemporaryDir m_dir;
+  ArchiveFiles m_skinFiles;
   std::unique_ptr<SkinArchive> m_skin;
 };
 

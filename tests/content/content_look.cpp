@@ -72,7 +72,8 @@ bool skinSheet(const QString& out) {
   if (!file.open(QIODevice::WriteOnly)) return false;
   file.write(builtResource("KX73BUT/190"));
   file.close();
-  auto skin = SkinArchive::open(dir.path().toLocal8Bit().constData(), "kx73.but", 0);
+  ArchiveFiles files;
+  auto skin = SkinArchive::open(files, dir.path().toLocal8Bit().constData(), "kx73.but", 0);
   if (!skin) return false;
   constexpr int kScale = 3;
   QImage sheet(1400, static_cast<int>(skin->entryCount()) * (32 * kScale + 8) + 8, QImage::Format_RGB32);

@@ -29,7 +29,7 @@ class ButtonTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_dir.isValid());
     ASSERT_TRUE(extractSkin(m_dir));
-    m_skin = SkinArchive::open(folderOf(m_dir).c_str(), "kx73.but", 0);
+    m_skin = SkinArchive::open(m_skinFiles, folderOf(m_dir).c_str(), "kx73.but", 0);
     ASSERT_NE(m_skin, nullptr);
     m_strip = std::make_unique<ToolbarStrip>(nullptr, m_windows);
     m_strip->resize(800, 32);
@@ -55,6 +55,7 @@ class ButtonTest : public testing::Test {
   }
 
   QTemporaryDir m_dir;
+  ArchiveFiles m_skinFiles;
   std::unique_ptr<SkinArchive> m_skin;
   WindowSystem m_windows;
   std::unique_ptr<ToolbarStrip> m_strip;

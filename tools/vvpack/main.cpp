@@ -82,9 +82,9 @@ Format formatOf(const std::vector<uint8_t>& bytes) {
   return Format::Unknown;
 }
 
-std::unique_ptr<SkinArchive> openSkin(const std::string& path) {
+std::unique_ptr<SkinArchive> openSkin(ArchiveFiles& files, const std::string& path) {
   std::filesystem::path p = std::filesystem::absolute(path);
-  return SkinArchive::open(p.parent_path().string().c_str(), p.filename().string().c_str(), 0);
+  return SkinArchive::open(files, p.parent_path().string().c_str(), p.filename().string().c_str(), 0);
 }
 
 // Every entry of a new archive must read back through the game's readers.
@@ -102,7 +102,8 @@ bool verify(const std::string& output, const std::vector<uint8_t>& bytes, std::s
     }
     return true;
   }
-  std::unique_ptr<SkinArchive> skin = openSkin(output);
+  ArchiveFiles files;
+  std::unique_ptr<SkinArchive> skin = openSkin(files, output);
   if (!skin) {
     *error = "the archive does not open";
     return false;
@@ -177,7 +178,8 @@ int list(int argc, char** argv) {
     return archive.hasDirectory() ? 0 : 1;
   }
   if (format == Format::B) {
-    std::unique_ptr<SkinArchive> skin = openSkin(argv[2]);
+    ArchiveFiles files;
+    std::unique_ptr<SkinArchive> skin = openSkin(files, argv[2]);
     if (!skin) {
       std::fprintf(stderr, "vvpack: %s does not open\n", argv[2]);
       return 1;
@@ -209,7 +211,8 @@ int extract(int argc, char** argv) {
     const uint8_t* data = archive.entryData(argv[3], nullptr);
     if (data) written = writeAll(argv[4], data, archive.entrySize(argv[3]));
   } else if (format == Format::B) {
-    std::unique_ptr<SkinArchive> skin = openSkin(argv[2]);
+    ArchiveFiles files;
+    std::unique_ptr<SkinArchive> skin = openSkin(files, argv[2]);
     uint32_t size = 0;
     const uint8_t* data = skin ? skin->entryByName(argv[3], &size) : nullptr;
     if (data) written = writeAll(argv[4], data, size);
