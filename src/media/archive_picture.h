@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/picture_scaling.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -30,6 +32,8 @@ class ArchivePicture {
   SpriteImage* image() const { return m_image; }
 
  private:
+  // Stretches the picture onto the target.
+  PixelScaler m_scaler;
   std::unique_ptr<Archive> m_archive;
   PixelBuffer m_frame;
   std::vector<Pixel16> m_framePixels;

@@ -110,7 +110,7 @@ bool AviSource::showCurrentFrame(const PixelBuffer& destination) {
     }
   }
   if (!decodeIntoSurface(m_currentFrame)) return false;
-  scalePixels(destination, m_videoSurface);
+  m_scaler.scale(destination, m_videoSurface);
   return true;
 }
 

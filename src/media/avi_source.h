@@ -7,6 +7,7 @@
 #include "core/pixel.h"
 #include "core/pixel_buffer.h"
 #include "media/avi_reader.h"
+#include "media/picture_scaling.h"
 #include "media/video_sound.h"
 
 // The picture source of a video: decodes one frame at a time, when it is drawn, straight onto a
@@ -49,6 +50,8 @@ class AviSource {
   uint32_t bytesPerSecond() const { return m_bytesPerSecond; }
 
  private:
+  // Stretches the picture onto the target.
+  PixelScaler m_scaler;
   using DrawRoutine = void (AviSource::*)(const PixelBuffer&);
 
   void drawNothing(const PixelBuffer&) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/picture_scaling.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -26,6 +28,8 @@ class DecodedStill {
   void drawPreview(uint8_t* dib) const;
 
  private:
+  // Stretches the picture onto the target (a cache: drawing stays const).
+  mutable PixelScaler m_scaler;
   uint32_t m_width = 0;
   uint32_t m_height = 0;
   std::vector<Pixel16> m_pixels;

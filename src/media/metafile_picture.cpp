@@ -173,7 +173,7 @@ bool MetafilePicture::loadEmfBytes(const uint8_t* data, size_t size, std::string
 }
 
 void MetafilePicture::drawInto(const PixelBuffer& target) const {
-  if (!m_pixels.empty()) scalePixels(target, m_image);
+  if (!m_pixels.empty()) m_scaler.scale(target, m_image);
 }
 
 void MetafilePicture::drawPreview(uint8_t* dib) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/picture_scaling.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,6 +40,8 @@ class MetafilePicture {
   const char* playStop() const { return m_playStop; }
 
  private:
+  // Stretches the picture onto the target (a cache: drawing stays const).
+  mutable PixelScaler m_scaler;
   void release();
   bool allocate(int64_t width, int64_t height);
   // Renders by `play` onto a white image of the size asked for, then keeps its pixels.

@@ -15,7 +15,7 @@ constexpr int kPreviewHeaderSize = 40;
 
 }  // namespace
 
-void scalePixels(const PixelBuffer& destination, const PixelBuffer& source) {
+void PixelScaler::scale(const PixelBuffer& destination, const PixelBuffer& source) {
   const int dw = destination.width;
   const int dh = destination.height;
   const int sw = source.width;
@@ -28,19 +28,14 @@ void scalePixels(const PixelBuffer& destination, const PixelBuffer& source) {
     }
     return;
   }
-  // A picture may grow as wide as the board, past any fixed table: the column table grows with
-  // the widest destination seen and is kept, so stretching a frame every tick allocates nothing,
-  // and it is worked out again only when the widths change.
-  thread_local std::vector<int32_t> columnTable;
-  thread_local int tableSource = 0, tableDestination = 0;
-  if (sw != tableSource || dw != tableDestination) {
-    if (columnTable.size() < static_cast<size_t>(dw)) columnTable.resize(dw);
+  if (sw != m_sourceWidth || dw != m_destinationWidth) {
+    if (m_columns.size() < static_cast<size_t>(dw)) m_columns.resize(dw);
     for (int x = 0; x < dw; ++x)
-      columnTable[x] = static_cast<int32_t>(static_cast<int64_t>(x) * sw / dw);
-    tableSource = sw;
-    tableDestination = dw;
+      m_columns[x] = static_cast<int32_t>(static_cast<int64_t>(x) * sw / dw);
+    m_sourceWidth = sw;
+    m_destinationWidth = dw;
   }
-  const int32_t* columns = columnTable.data();
+  const int32_t* columns = m_columns.data();
   int previousRow = -1;
   for (int y = 0; y < dh; ++y) {
     const int sy = static_cast<int>(static_cast<int64_t>(y) * sh / dh);

@@ -8,6 +8,7 @@
 
 #include "core/pixel.h"
 #include "core/pixel_buffer.h"
+#include "media/picture_scaling.h"
 #include "media/scene_item.h"
 
 class Archive;
@@ -34,6 +35,8 @@ class ScenePlayer {
   Archive* archive() const { return m_archive.get(); }
 
  private:
+  // Stretches the picture onto the target.
+  PixelScaler m_scaler;
   void readScript(const char* scriptName);
   void addItem(const std::string& keyword, const std::string& name, int64_t count, const char* valueLine);
   void start(SceneItem& item);
