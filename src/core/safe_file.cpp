@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +11,6 @@
 #include <chrono>
 #include <cstring>
 #include <new>
-#include <random>
 #include <thread>
 #include <utility>
 
@@ -87,13 +87,22 @@ Stale removeIfStale(const std::string& path) {
   return ::unlink(path.c_str()) == 0 || errno == ENOENT ? Stale::kGone : Stale::kKept;
 }
 
+// The system's random bytes pick the characters, so that the layer keeps no generator of its
+// own; a name taken already fails the exclusive create and is passed over for a fresh one.
 std::string randomSuffix() {
   static constexpr char kCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  static thread_local std::mt19937 generator{std::random_device{}()};
-  std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kCharacters) - 2);
+  constexpr unsigned kChoices = sizeof kCharacters - 1;
+  uint8_t bytes[kTemporaryRandomLength] = {};
+  size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
   std::string suffix;
-  for (size_t i = 0; i < kTemporaryRandomLength; ++i)
-    suffix += kCharacters[pick(generator)];
+  for (uint8_t b : bytes)
+    suffix += kCharacters[b % kChoices];
   return suffix;
 }
 
