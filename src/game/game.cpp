@@ -354,6 +354,24 @@ void Game::PlayHandler(uint32_t message, uintptr_t first, intptr_t second) {
   }
 }
 
+void Game::ToggleAnimation() {
+  m_animationOn = !m_animationOn;
+  if (m_animationOn) {
+    AnimationOn();
+  } else {
+    AnimationOff();
+  }
+}
+
+void Game::ToggleSound() {
+  m_soundOn = !m_soundOn;
+  if (m_soundOn) {
+    SoundOn();
+  } else {
+    SoundOff();
+  }
+}
+
 void Game::KeyDown(int key) {
   if (m_rubberBand || m_selection.size() > 0 || !m_hasBoard) return;
   switch (key) {
@@ -364,23 +382,13 @@ void Game::KeyDown(int key) {
       JoinCommand();
       break;
     case 'P':
-      m_animationOn = !m_animationOn;
-      if (m_animationOn) {
-        AnimationOn();
-      } else {
-        AnimationOff();
-      }
+      ToggleAnimation();
       break;
     case 'R':
       Upright();
       break;
     case 'S':
-      m_soundOn = !m_soundOn;
-      if (m_soundOn) {
-        SoundOn();
-      } else {
-        SoundOff();
-      }
+      ToggleSound();
       break;
     case 'V':
       if (!m_pictureShown) {

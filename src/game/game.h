@@ -144,6 +144,9 @@ class Game final : public PieceHost, public BackdropHolder {
   // Picture and sound.
   void AnimationOn();
   void AnimationOff();
+  // The P and S keys: the picture's motion or the sound turned the other way.
+  void ToggleAnimation();
+  void ToggleSound();
   void SoundOn();
   void SoundOff();
 

@@ -105,18 +105,8 @@ void Game::EndHandler(uint32_t message, uintptr_t first, intptr_t) {
 
 void Game::EndKeyUp(int key) {
   if (key == 'P') {
-    m_animationOn = !m_animationOn;
-    if (m_animationOn) {
-      AnimationOn();
-    } else {
-      AnimationOff();
-    }
+    ToggleAnimation();
   } else if (key == 'S') {
-    m_soundOn = !m_soundOn;
-    if (m_soundOn) {
-      SoundOn();
-    } else {
-      SoundOff();
-    }
+    ToggleSound();
   }
 }

@@ -143,17 +143,23 @@ void MessageWidget::mouseMoveEvent(QMouseEvent* event) {
   dispatch(message);
 }
 
-void MessageWidget::mousePressEvent(QMouseEvent* event) {
+// A press or release of the left or right button as its message; the middle and other buttons
+// mean nothing to the game.
+void MessageWidget::dispatchButton(QMouseEvent* event, uint32_t leftKind, uint32_t rightKind) {
   Message message{0, 0, 0};
   if (event->button() == Qt::LeftButton) {
-    message.kind = kMsgLeftButtonDown;
+    message.kind = leftKind;
   } else if (event->button() == Qt::RightButton) {
-    message.kind = kMsgRightButtonDown;
+    message.kind = rightKind;
   } else {
     return;
   }
   mouseParameters(event, &message);
   dispatch(message);
+}
+
+void MessageWidget::mousePressEvent(QMouseEvent* event) {
+  dispatchButton(event, kMsgLeftButtonDown, kMsgRightButtonDown);
 }
 
 // The game knows no double clicks. Qt turns the second of two quick presses into a double-click
@@ -164,16 +170,7 @@ void MessageWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void MessageWidget::mouseReleaseEvent(QMouseEvent* event) {
-  Message message{0, 0, 0};
-  if (event->button() == Qt::LeftButton) {
-    message.kind = kMsgLeftButtonUp;
-  } else if (event->button() == Qt::RightButton) {
-    message.kind = kMsgRightButtonUp;
-  } else {
-    return;
-  }
-  mouseParameters(event, &message);
-  dispatch(message);
+  dispatchButton(event, kMsgLeftButtonUp, kMsgRightButtonUp);
 }
 
 void MessageWidget::keyPressEvent(QKeyEvent* event) {

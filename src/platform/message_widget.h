@@ -117,6 +117,7 @@ class MessageWidget : public QWidget {
   friend class WindowSystem;
 
   static intptr_t mouseParameters(QMouseEvent* event, Message* message);
+  void dispatchButton(QMouseEvent* event, uint32_t leftKind, uint32_t rightKind);
 
   int m_controlId;
   WindowSystem& m_windows;
