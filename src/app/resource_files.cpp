@@ -168,24 +168,14 @@ int ResourceFiles::Extract(const std::string& folder, const ResourceLookup& reso
   if (!TakeAheadWork(folder, outcome)) outcome = WriteFiles(folder, resources);
   const std::string mediaPath = m_folder + mediaFileName();
   const std::string backgroundPath = m_folder + backgroundFileName();
-  switch (outcome) {
-    case Outcome::kWritten:
-      return 1;
-    case Outcome::kNoPackage:
-      return 0;
-    case Outcome::kMediaNotWritable:
-      messageBox(mediaPath + " not writeble", "error");
-      return 0;
-    case Outcome::kMediaShort:
-      messageBox(mediaPath + " write error!", "error");
-      return 0;
-    case Outcome::kBackgroundNotWritable:
-      messageBox(backgroundPath + " not writeble", "error");
-      return 0;
-    case Outcome::kBackgroundShort:
-      messageBox(backgroundPath + " write error!", "error");
-      return 0;
-  }
+  if (outcome == Outcome::kWritten) return 1;
+  if (outcome == Outcome::kNoPackage) return 0;
+  // A file that could not be created, or one written short, named in its box.
+  const bool media = outcome == Outcome::kMediaNotWritable || outcome == Outcome::kMediaShort;
+  const bool notWritable =
+      outcome == Outcome::kMediaNotWritable || outcome == Outcome::kBackgroundNotWritable;
+  messageBox((media ? mediaPath : backgroundPath) + (notWritable ? " not writeble" : " write error!"),
+             "error");
   return 0;
 }
 

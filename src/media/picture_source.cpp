@@ -128,30 +128,27 @@ bool PictureSource::openVideo(const char* name, int container) {
   return true;
 }
 
-bool PictureSource::openJpeg(const char* name) {
-  auto jpeg = std::make_unique<JpegPicture>();
-  if (!jpeg->load(name)) {
-    noteFailure(jpeg->tooLarge() ? kTooLarge : kNotAPicture);
+// The decoded still kinds open alike: the whole picture decoded now, its size the natural one.
+template <class Decoded>
+bool PictureSource::openDecoded(const char* name, uint32_t kind, std::unique_ptr<Decoded>& slot) {
+  auto picture = std::make_unique<Decoded>();
+  if (!picture->load(name)) {
+    noteFailure(picture->tooLarge() ? kTooLarge : kNotAPicture);
     return false;
   }
-  m_naturalWidth = jpeg->width();
-  m_naturalHeight = jpeg->height();
-  m_kind = kKindJpeg;
-  m_jpeg = std::move(jpeg);
+  m_naturalWidth = picture->width();
+  m_naturalHeight = picture->height();
+  m_kind = kind;
+  slot = std::move(picture);
   return true;
 }
 
+bool PictureSource::openJpeg(const char* name) {
+  return openDecoded(name, kKindJpeg, m_jpeg);
+}
+
 bool PictureSource::openStill(const char* name) {
-  auto still = std::make_unique<StillPicture>();
-  if (!still->load(name)) {
-    noteFailure(still->failure() == StillPicture::Failure::kTooLarge ? kTooLarge : kNotAPicture);
-    return false;
-  }
-  m_naturalWidth = still->width();
-  m_naturalHeight = still->height();
-  m_kind = kKindStill;
-  m_still = std::move(still);
-  return true;
+  return openDecoded(name, kKindStill, m_still);
 }
 
 // A file whose name chooses no kind (or a ".jpg" the JPEG kind refused) is taken for what its

@@ -59,6 +59,8 @@ class PictureSource {
   bool openVideo(const char* name, int container);
   bool openJpeg(const char* name);
   bool openStill(const char* name);
+  template <class Decoded>
+  bool openDecoded(const char* name, uint32_t kind, std::unique_ptr<Decoded>& slot);
   bool openByContent(const char* name, bool jpegTried);
   void noteFailure(int reason);
   // Calls draw with the still picture that is open, if one is.

@@ -17,6 +17,7 @@ class StillPicture : public DecodedPicture {
   bool load(const char* path);
   bool decode(const uint8_t* data, size_t size);
   Failure failure() const { return m_failure; }
+  bool tooLarge() const { return m_failure == Failure::kTooLarge; }
 
  private:
   // Fails as too large, with the reason.

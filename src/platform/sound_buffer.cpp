@@ -96,12 +96,17 @@ bool SoundBuffer::setPosition(uint32_t byteOffset) {
   return true;
 }
 
-bool SoundBuffer::setVolume(int32_t hundredthsDb) {
-  if (hundredthsDb < kSilent || hundredthsDb > 0) return false;
+// Volume and pan: a value in its range is taken under the mixer's lock and the gains follow.
+bool SoundBuffer::setGainControl(int32_t& control, int32_t value, bool inRange) {
+  if (!inRange) return false;
   std::lock_guard<std::mutex> guard(m_mixer->m_mutex);
-  m_volume = hundredthsDb;
+  control = value;
   updateGains();
   return true;
+}
+
+bool SoundBuffer::setVolume(int32_t hundredthsDb) {
+  return setGainControl(m_volume, hundredthsDb, hundredthsDb >= kSilent && hundredthsDb <= 0);
 }
 
 int32_t SoundBuffer::volume() const {
@@ -110,11 +115,7 @@ int32_t SoundBuffer::volume() const {
 }
 
 bool SoundBuffer::setPan(int32_t pan) {
-  if (pan < -kPanLimit || pan > kPanLimit) return false;
-  std::lock_guard<std::mutex> guard(m_mixer->m_mutex);
-  m_pan = pan;
-  updateGains();
-  return true;
+  return setGainControl(m_pan, pan, pan >= -kPanLimit && pan <= kPanLimit);
 }
 
 bool SoundBuffer::setFrequency(uint32_t samplesPerSec) {

@@ -52,6 +52,7 @@ class SoundBuffer {
   SoundBuffer(std::shared_ptr<SoundMixer> mixer, const WaveFormat& format, uint32_t bytes);
   void updateStep();
   void updateGains();
+  bool setGainControl(int32_t& control, int32_t value, bool inRange);
   // Adds frames of stereo output to accumulator; called by the mixer with its mutex held.
   void mixInto(float* accumulator, int frames);
   template <typename Sample, int Channels>
