@@ -356,20 +356,12 @@ void Game::PlayHandler(uint32_t message, uintptr_t first, intptr_t second) {
 
 void Game::ToggleAnimation() {
   m_animationOn = !m_animationOn;
-  if (m_animationOn) {
-    AnimationOn();
-  } else {
-    AnimationOff();
-  }
+  m_animationOn ? AnimationOn() : AnimationOff();
 }
 
 void Game::ToggleSound() {
   m_soundOn = !m_soundOn;
-  if (m_soundOn) {
-    SoundOn();
-  } else {
-    SoundOff();
-  }
+  m_soundOn ? SoundOn() : SoundOff();
 }
 
 void Game::KeyDown(int key) {
