@@ -5,6 +5,7 @@
 
 #include "core/pixel.h"
 #include "core/pixel_buffer.h"
+#include "core/pixel_operations.h"
 
 // The frame buffer the game composes a frame in, the way that frame reaches the screen, and the
 // pixel operations it composes with. A backend supplies the frame buffer and its presentation:
@@ -30,5 +31,5 @@ class GameDisplay {
   virtual void scaleImage(PixelBuffer& destination, const PixelBuffer& source);
 
  private:
-  std::vector<uint32_t> m_scaleColumns;
+  pixels::ScaleColumns m_scaleColumns;
 };

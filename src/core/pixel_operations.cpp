@@ -77,16 +77,26 @@ void tile(PixelBuffer& destination, const PixelBuffer& source) {
   }
 }
 
-void scale(PixelBuffer& destination, const PixelBuffer& source, std::vector<uint32_t>& columns) {
+void scale(const PixelBuffer& destination, const PixelBuffer& source, ScaleColumns& columns) {
   if (!usable(destination) || !usable(source)) return;
   const int dw = destination.width;
   const int dh = destination.height;
   const int sw = source.width;
   const int sh = source.height;
-  if (columns.size() < static_cast<size_t>(dw)) columns.resize(dw);
-  uint32_t* column = columns.data();
-  for (int x = 0; x < dw; ++x)
-    column[x] = static_cast<uint32_t>(int64_t{x} * sw / dw);
+  if (sw == dw) {
+    for (int y = 0; y < dh; ++y)
+      std::memcpy(destination.row16(y), source.row16(static_cast<int>(int64_t{y} * sh / dh)),
+                  static_cast<size_t>(dw) * sizeof(Pixel16));
+    return;
+  }
+  if (sw != columns.sourceWidth || dw != columns.destinationWidth) {
+    if (columns.table.size() < static_cast<size_t>(dw)) columns.table.resize(dw);
+    for (int x = 0; x < dw; ++x)
+      columns.table[x] = static_cast<uint32_t>(int64_t{x} * sw / dw);
+    columns.sourceWidth = sw;
+    columns.destinationWidth = dw;
+  }
+  const uint32_t* column = columns.table.data();
   int previous = -1;
   for (int y = 0; y < dh; ++y) {
     const int sourceRow = static_cast<int>(int64_t{y} * sh / dh);

@@ -18,9 +18,17 @@ void copy(PixelBuffer& destination, int x, int y, const PixelBuffer& source);
 void darken(PixelBuffer& image, int x1, int y1, int x2, int y2);
 // Repeats the source from the destination's top-left corner.
 void tile(PixelBuffer& destination, const PixelBuffer& source);
-// Nearest-neighbour resize of the whole source onto the whole destination: each pixel takes the
-// source pixel at its position scaled down and truncated. columns is the caller's scratch table,
-// grown to the widest destination seen and kept, so scaling every tick allocates nothing.
-void scale(PixelBuffer& destination, const PixelBuffer& source, std::vector<uint32_t>& columns);
+// The column table a caller keeps from one scale to the next: grown to the widest destination
+// seen, so that scaling every tick allocates nothing, and worked out again only when the widths
+// change.
+struct ScaleColumns {
+  std::vector<uint32_t> table;
+  int sourceWidth = 0;
+  int destinationWidth = 0;
+};
+// Nearest-neighbour resize of the whole source onto the whole destination, of any size:
+// destination pixel (x, y) takes source pixel (x * sw / dw, y * sh / dh). Empty buffers are
+// left alone.
+void scale(const PixelBuffer& destination, const PixelBuffer& source, ScaleColumns& columns);
 
 }  // namespace pixels

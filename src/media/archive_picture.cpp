@@ -54,7 +54,7 @@ void ArchivePicture::release() {
 void ArchivePicture::drawInto(const PixelBuffer& target) {
   if (!m_frame.pixels || !m_image) return;
   m_image->draw(m_frame);
-  m_scaler.scale(target, m_frame);
+  pixels::scale(target, m_frame, m_scaleColumns);
 }
 
 void ArchivePicture::drawPreview(uint8_t* dib) const {

@@ -32,8 +32,8 @@ class ArchivePicture {
   SpriteImage* image() const { return m_image; }
 
  private:
-  // Stretches the picture onto the target.
-  PixelScaler m_scaler;
+  // The column table that stretches the picture onto the target.
+  pixels::ScaleColumns m_scaleColumns;
   std::unique_ptr<Archive> m_archive;
   PixelBuffer m_frame;
   std::vector<Pixel16> m_framePixels;

@@ -110,7 +110,7 @@ bool AviSource::showCurrentFrame(const PixelBuffer& destination) {
     }
   }
   if (!decodeIntoSurface(m_currentFrame)) return false;
-  m_scaler.scale(destination, m_videoSurface);
+  pixels::scale(destination, m_videoSurface, m_scaleColumns);
   return true;
 }
 

@@ -50,8 +50,8 @@ class AviSource {
   uint32_t bytesPerSecond() const { return m_bytesPerSecond; }
 
  private:
-  // Stretches the picture onto the target.
-  PixelScaler m_scaler;
+  // The column table that stretches the picture onto the target.
+  pixels::ScaleColumns m_scaleColumns;
   using DrawRoutine = void (AviSource::*)(const PixelBuffer&);
 
   void drawNothing(const PixelBuffer&) {}

@@ -20,7 +20,7 @@ PixelBuffer DecodedStill::view() const {
 }
 
 void DecodedStill::drawInto(const PixelBuffer& target) const {
-  if (!m_pixels.empty()) m_scaler.scale(target, view());
+  if (!m_pixels.empty()) pixels::scale(target, view(), m_scaleColumns);
 }
 
 void DecodedStill::drawPreview(uint8_t* dib) const {

@@ -28,8 +28,8 @@ class DecodedStill {
   void drawPreview(uint8_t* dib) const;
 
  private:
-  // Stretches the picture onto the target (a cache: drawing stays const).
-  mutable PixelScaler m_scaler;
+  // The column table that stretches the picture onto the target (a cache: drawing stays const).
+  mutable pixels::ScaleColumns m_scaleColumns;
   uint32_t m_width = 0;
   uint32_t m_height = 0;
   std::vector<Pixel16> m_pixels;

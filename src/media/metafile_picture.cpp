@@ -173,7 +173,7 @@ bool MetafilePicture::loadEmfBytes(const uint8_t* data, size_t size, std::string
 }
 
 void MetafilePicture::drawInto(const PixelBuffer& target) const {
-  if (!m_pixels.empty()) m_scaler.scale(target, m_image);
+  if (!m_pixels.empty()) pixels::scale(target, m_image, m_scaleColumns);
 }
 
 void MetafilePicture::drawPreview(uint8_t* dib) const {

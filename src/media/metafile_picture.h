@@ -40,8 +40,8 @@ class MetafilePicture {
   const char* playStop() const { return m_playStop; }
 
  private:
-  // Stretches the picture onto the target (a cache: drawing stays const).
-  mutable PixelScaler m_scaler;
+  // The column table that stretches the picture onto the target (a cache: drawing stays const).
+  mutable pixels::ScaleColumns m_scaleColumns;
   void release();
   bool allocate(int64_t width, int64_t height);
   // Renders by `play` onto a white image of the size asked for, then keeps its pixels.

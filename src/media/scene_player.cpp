@@ -192,7 +192,7 @@ void ScenePlayer::draw(const PixelBuffer& target) {
       item.object->message(sprite_message::kNext, 0);
     }
   }
-  m_scaler.scale(target, m_frame);
+  pixels::scale(target, m_frame, m_scaleColumns);
 }
 
 void ScenePlayer::drawPreview(uint8_t* dib) const {

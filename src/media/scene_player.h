@@ -35,8 +35,8 @@ class ScenePlayer {
   Archive* archive() const { return m_archive.get(); }
 
  private:
-  // Stretches the picture onto the target.
-  PixelScaler m_scaler;
+  // The column table that stretches the picture onto the target.
+  pixels::ScaleColumns m_scaleColumns;
   void readScript(const char* scriptName);
   void addItem(const std::string& keyword, const std::string& name, int64_t count, const char* valueLine);
   void start(SceneItem& item);

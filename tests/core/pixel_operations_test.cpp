@@ -177,7 +177,7 @@ TEST(PixelOperations, BuffersWithoutPixelsAreLeftAlone) {
   PaddedBuffer image(4, 3);
   fillPattern(image);
   PixelBuffer empty;
-  std::vector<uint32_t> columns;
+  pixels::ScaleColumns columns;
   pixels::copy(image.buffer, 0, 0, empty);
   pixels::tile(image.buffer, empty);
   pixels::scale(image.buffer, empty, columns);

@@ -15,15 +15,15 @@ TEST(PictureScaling, EveryDestinationPixelTakesItsNearestSourcePixel) {
   };
   const Case cases[] = {
       {16, 12, 5, 3}, {5, 3, 17, 11}, {8, 4, 8, 9}, {640, 480, 2403, 5}, {7, 2300, 9, 2301}};
-  // One scaler for every case, as a picture keeps its own while its sizes change.
-  PixelScaler scaler;
+  // One column table for every case, as a picture keeps its own while its sizes change.
+  pixels::ScaleColumns columns;
   for (const Case& c : cases) {
     OwnedBuffer source(c.sw, c.sh);
     for (int y = 0; y < c.sh; ++y)
       for (int x = 0; x < c.sw; ++x)
         source.buffer.row16(y)[x] = static_cast<Pixel16>(1 + x + y * c.sw);
     OwnedBuffer destination(c.dw, c.dh, 0);
-    scaler.scale(destination.buffer, source.buffer);
+    pixels::scale(destination.buffer, source.buffer, columns);
     int wrong = 0;
     for (int y = 0; y < c.dh; ++y) {
       for (int x = 0; x < c.dw; ++x) {
