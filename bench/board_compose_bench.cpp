@@ -250,7 +250,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   BestTimes times;
   benchmark::RunSpecifiedBenchmarks(&times);
-  std::printf("\n");
+  std::printf("\narea kernels: %s\n", areaRoutines().instructionSet);
   for (const Case& c : cases)
     printRatio(times, c.name, c.name, floorOf(*c.layout), "frame", c.bands == 1 || c.layout == &kSmall);
   // Turned pieces against upright ones, and finer cuts against the coarsest, of one picture.

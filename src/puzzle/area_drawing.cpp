@@ -10,6 +10,8 @@ const std::vector<const AreaRoutines*>& runnableAreaRoutines() {
     std::vector<const AreaRoutines*> runnable{&portableAreaRoutines};
 #if defined(__x86_64__)
     if (__builtin_cpu_supports("avx2")) runnable.push_back(&avx2AreaRoutines);
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
+      runnable.push_back(&avx512AreaRoutines);
 #endif
     return runnable;
   }();

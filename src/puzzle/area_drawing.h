@@ -32,6 +32,7 @@ struct AreaRoutines {
 extern const AreaRoutines portableAreaRoutines;
 #if defined(__x86_64__)
 extern const AreaRoutines avx2AreaRoutines;
+extern const AreaRoutines avx512AreaRoutines;
 #endif
 
 // Every set this processor can run, the fastest last; the fastest is chosen once.

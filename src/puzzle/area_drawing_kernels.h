@@ -221,8 +221,11 @@ constexpr int kTestedColumns = 96;
 
 // Orientations 0 and 2: a stored row lies along a frame row, rightward or leftward, drawn in
 // blocks of up to Lanes cells.
-template <int O, int Lanes, bool Tested>
-void drawAlongRowsOf(const DrawArea& a) {
+// Hands each stored row of an area drawn along frame rows to drawRow(mask, source, destination),
+// its frame pixels rightward from destination in orientation 0, leftward in 2, with the rows a
+// few ahead named to the caches.
+template <int O, typename DrawRow>
+inline void walkRows(const DrawArea& a, DrawRow drawRow) {
   const uint8_t* mask = a.mask;
   const Pixel16* source = a.source;
   Pixel16* destination = a.destination;
@@ -237,6 +240,17 @@ void drawAlongRowsOf(const DrawArea& a) {
       prefetchAlongRows<O>(mask + kRowsAhead * a.maskStride, source + kRowsAhead * a.sourceStride,
                            destination + kRowsAhead * frameStep, n);
     }
+    drawRow(mask, source, destination);
+    mask += a.maskStride;
+    source += a.sourceStride;
+    destination += frameStep;
+  }
+}
+
+template <int O, int Lanes, bool Tested>
+void drawAlongRowsOf(const DrawArea& a) {
+  const int n = a.columns;
+  walkRows<O>(a, [n](const uint8_t* mask, const Pixel16* source, Pixel16* destination) {
     if (n < 8) {
       for (int c = 0; c < n; ++c)
         drawCell(mask[c], source[c], destination + (O == 0 ? c : -c));
@@ -245,10 +259,7 @@ void drawAlongRowsOf(const DrawArea& a) {
     } else {
       drawRow<O, 8, Tested>(mask, source, destination, n);
     }
-    mask += a.maskStride;
-    source += a.sourceStride;
-    destination += frameStep;
-  }
+  });
 }
 
 template <int O, int Lanes>

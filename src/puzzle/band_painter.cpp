@@ -59,14 +59,22 @@ int stripOf(int height, int strips, int r) {
 }
 
 // Groups, their records and their masks lie scattered over the heap; asking for them a few
-// groups ahead hides the wait for each. The piece first, its record when the piece has come,
-// its mask's first bytes when the record has.
+// groups ahead hides the wait for each. The piece's link to its record first, the record's
+// lines from its place to its orientation when the link has come, its
+// mask's first bytes when the record has. A piece's record link lies lines past its start, so it
+// is asked for by its own address.
 constexpr int kGroupsAhead = 8;
 
+inline void prefetchRecord(const PieceRecord* record) {
+  __builtin_prefetch(record);
+  __builtin_prefetch(&record->index);
+}
+
 inline void prefetchGroup(Piece* const* groups, int k, int first) {
-  if (k - kGroupsAhead >= first) __builtin_prefetch(groups[k - kGroupsAhead]);
+  if (k - kGroupsAhead >= first && groups[k - kGroupsAhead])
+    __builtin_prefetch(&groups[k - kGroupsAhead]->geometry);
   if (k - kGroupsAhead / 2 >= first && groups[k - kGroupsAhead / 2])
-    __builtin_prefetch(groups[k - kGroupsAhead / 2]->geometry);
+    prefetchRecord(groups[k - kGroupsAhead / 2]->geometry);
   if (k - 2 >= first && groups[k - 2] && groups[k - 2]->geometry)
     __builtin_prefetch(groups[k - 2]->geometry->mask);
 }

@@ -96,7 +96,8 @@ TEST(AreaDrawing, EveryInstructionSetDrawsEveryCellWhereTheOrientationPutsIt) {
 TEST(AreaDrawing, TheChosenSetIsTheFastestThisProcessorRuns) {
   EXPECT_EQ(&areaRoutines(), runnableAreaRoutines().back());
 #if defined(__x86_64__)
-  EXPECT_EQ(runnableAreaRoutines().size(), __builtin_cpu_supports("avx2") ? 2u : 1u);
+  const bool avx512 = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+  EXPECT_EQ(runnableAreaRoutines().size(), __builtin_cpu_supports("avx2") ? (avx512 ? 3u : 2u) : 1u);
 #endif
 }
 

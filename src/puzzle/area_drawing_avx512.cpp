@@ -1,0 +1,198 @@
+// The area kernels for x86-64 processors with AVX-512 (byte and word instructions, and their
+// 128- and 256-bit forms). A cell's mask byte becomes a bit of a mask register, so a block is
+// drawn by one masked store: cells outside are never written and the frame under them is never
+// read, and a row's last block is a shorter masked one instead of an overlapping one. This file
+// alone is compiled with -mavx512bw -mavx512vl; nothing in it runs before the processor has been
+// asked.
+#include <immintrin.h>
+
+#include "puzzle/area_drawing.h"
+#include "puzzle/area_drawing_kernels.h"
+
+namespace {
+
+constexpr int kLanes = 32;
+
+// The low count bits, 0 <= count <= 32.
+inline __mmask32 lowLanes(int count) {
+  return static_cast<__mmask32>((uint64_t{1} << count) - 1);
+}
+
+// Lane k takes lane 31 - k.
+inline __m512i reversedWords(__m512i v) {
+  const __m512i order = _mm512_set_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                         20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+  return _mm512_permutexvar_epi16(order, v);
+}
+
+// The picture where the mask shows it, black on its outline: what a block stores where show is
+// set.
+inline __m512i drawnWords(__m512i cells, __m512i picture, __mmask32& show) {
+  show = _mm512_test_epi16_mask(cells, cells);
+  const __mmask32 outline = _mm512_cmpeq_epi16_mask(cells, _mm512_set1_epi16(kOutline));
+  return _mm512_mask_blend_epi16(outline, picture, _mm512_set1_epi16(static_cast<short>(kBlack)));
+}
+
+// Orientations 0 and 2: each stored row in blocks of 32 cells, rightward or leftward.
+template <int O>
+void drawRows(const DrawArea& a) {
+  const int n = a.columns;
+  walkRows<O>(a, [n](const uint8_t* mask, const Pixel16* source, Pixel16* destination) {
+    for (int c = 0; c < n; c += kLanes) {
+      const int count = std::min(kLanes, n - c);
+      const __mmask32 lanes = lowLanes(count);
+      const __m256i bytes = _mm256_maskz_loadu_epi8(lanes, mask + c);
+      __m512i picture = _mm512_maskz_loadu_epi16(lanes, source + c);
+      if constexpr (O == 0) {
+        // Lane k of the block is cell c + k: the mask bytes give the lanes as they are.
+        const __mmask32 show = _mm256_test_epi8_mask(bytes, bytes);
+        const __mmask32 outline =
+            _mm256_cmpeq_epi8_mask(bytes, _mm256_set1_epi8(static_cast<char>(kOutline)));
+        const __m512i drawn =
+            _mm512_mask_blend_epi16(outline, picture, _mm512_set1_epi16(static_cast<short>(kBlack)));
+        _mm512_mask_storeu_epi16(destination + c, show, drawn);
+      } else {
+        // Cell c + k lands on destination - c - k: lane 31 - k of the 32 pixels that end there.
+        const __m512i cells = reversedWords(_mm512_cvtepu8_epi16(bytes));
+        picture = reversedWords(picture);
+        __mmask32 show;
+        const __m512i drawn = drawnWords(cells, picture, show);
+        _mm512_mask_storeu_epi16(destination - c - (kLanes - 1), show, drawn);
+      }
+    }
+  });
+}
+
+using U16x32 = uint16_t __attribute__((vector_size(64)));
+using U32x16 = uint32_t __attribute__((vector_size(64)));
+using U64x8 = uint64_t __attribute__((vector_size(64)));
+
+// Rows become columns within each 128-bit quarter: quarter q of out[j] lane i = quarter q of
+// in[i] lane j, in three rounds of interleaves that never cross a quarter.
+inline void transposeQuarters(const __m512i (&in)[8], __m512i (&out)[8]) {
+  U32x16 a[8];
+#pragma GCC unroll 4
+  for (int i = 0; i < 8; i += 2) {
+    const U16x32 x = reinterpret_cast<U16x32>(in[i]), y = reinterpret_cast<U16x32>(in[i + 1]);
+    a[i] = reinterpret_cast<U32x16>(__builtin_shufflevector(x, y, 0, 32, 1, 33, 2, 34, 3, 35, 8, 40, 9, 41,
+                                                            10, 42, 11, 43, 16, 48, 17, 49, 18, 50, 19, 51,
+                                                            24, 56, 25, 57, 26, 58, 27, 59));
+    a[i + 1] = reinterpret_cast<U32x16>(__builtin_shufflevector(x, y, 4, 36, 5, 37, 6, 38, 7, 39, 12, 44, 13,
+                                                                45, 14, 46, 15, 47, 20, 52, 21, 53, 22, 54,
+                                                                23, 55, 28, 60, 29, 61, 30, 62, 31, 63));
+  }
+  U64x8 b[8];
+#pragma GCC unroll 2
+  for (int i = 0; i < 8; i += 4) {
+#pragma GCC unroll 2
+    for (int k = 0; k < 2; ++k) {
+      b[i + 2 * k] = reinterpret_cast<U64x8>(__builtin_shufflevector(
+          a[i + k], a[i + k + 2], 0, 16, 1, 17, 4, 20, 5, 21, 8, 24, 9, 25, 12, 28, 13, 29));
+      b[i + 2 * k + 1] = reinterpret_cast<U64x8>(__builtin_shufflevector(
+          a[i + k], a[i + k + 2], 2, 18, 3, 19, 6, 22, 7, 23, 10, 26, 11, 27, 14, 30, 15, 31));
+    }
+  }
+#pragma GCC unroll 4
+  for (int j = 0; j < 4; ++j) {
+    out[2 * j] =
+        reinterpret_cast<__m512i>(__builtin_shufflevector(b[j], b[j + 4], 0, 8, 2, 10, 4, 12, 6, 14));
+    out[2 * j + 1] =
+        reinterpret_cast<__m512i>(__builtin_shufflevector(b[j], b[j + 4], 1, 9, 3, 11, 5, 13, 7, 15));
+  }
+}
+
+// Quarter q of v, as the eight pixels of one frame run.
+template <int Q>
+inline __m128i quarter(__m512i v) {
+  const U64x8 words = reinterpret_cast<U64x8>(v);
+  return reinterpret_cast<__m128i>(__builtin_shufflevector(words, words, 2 * Q, 2 * Q + 1));
+}
+
+// The eight runs of one row of out[j], quarter q for stored column j0 + 8q + column, a run apart.
+template <int Q>
+inline void storeQuarter(Pixel16* run, __m512i drawn, __mmask32 show) {
+  _mm_mask_storeu_epi16(run, static_cast<__mmask8>(show >> (8 * Q)), quarter<Q>(drawn));
+}
+
+// Orientations 1 and 3: eight stored rows by 32 stored columns at a time, transposed in four
+// 8 x 8 squares side by side and drawn as 32 runs of eight frame pixels. Rows are taken eight at
+// a time down the area and, within them, column blocks across it: eight streams through the
+// mask and the picture that the caches follow, and frame runs that the next eight rows continue.
+// Needs rows >= 8 and columns >= 32; the last block of a row of blocks overlaps the one before,
+// which draws its cells again with the same values.
+template <int O>
+void drawTurnedBlocks(const DrawArea& a) {
+  const intptr_t pitch = a.framePitch;
+  const TurnedArea<O> turned{a};
+  turned.prefetchRows(0);
+  turned.prefetchRows(8);
+  const intptr_t maskStep = O == 1 ? -a.maskStride : a.maskStride;
+  const intptr_t sourceStep = O == 1 ? -a.sourceStride : a.sourceStride;
+  const intptr_t runStep = O == 1 ? pitch : -pitch;
+  __m512i s[8], st[8];
+  for (int rowBlock = 0; rowBlock < a.rows; rowBlock += 8) {
+    const int i0 = std::min(rowBlock, a.rows - 8);
+    if (rowBlock + 16 < a.rows) turned.prefetchRows(rowBlock + 16);
+    // Lane t of a frame run holds stored row i0 + 7 - t in orientation 1, i0 + t in 3.
+    const int firstRow = O == 1 ? i0 + 7 : i0;
+    for (int columnBlock = 0; columnBlock < a.columns; columnBlock += kLanes) {
+      const int j0 = std::min(columnBlock, a.columns - kLanes);
+      const uint8_t* maskRow = a.mask + firstRow * a.maskStride + j0;
+      __m256i rows[8];
+      __m256i any = _mm256_setzero_si256(), all = _mm256_set1_epi8(-1);
+#pragma GCC unroll 8
+      for (int t = 0; t < 8; ++t, maskRow += maskStep) {
+        rows[t] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(maskRow));
+        any = _mm256_or_si256(any, rows[t]);
+        all = _mm256_and_si256(all, rows[t]);
+      }
+      if (_mm256_testz_si256(any, any)) continue;  // wholly outside: the frame keeps every pixel
+      const Pixel16* sourceRow = a.source + firstRow * a.sourceStride + j0;
+#pragma GCC unroll 8
+      for (int t = 0; t < 8; ++t, sourceRow += sourceStep)
+        s[t] = _mm512_loadu_si512(sourceRow);
+      transposeQuarters(s, st);
+      Pixel16* run = turned.frameRun(j0, i0);
+      const bool allInside = _mm256_movemask_epi8(_mm256_cmpeq_epi8(all, _mm256_set1_epi8(-1))) == -1;
+      if (allInside) {
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j, run += runStep) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(run), quarter<0>(st[j]));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(run + 8 * runStep), quarter<1>(st[j]));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(run + 16 * runStep), quarter<2>(st[j]));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(run + 24 * runStep), quarter<3>(st[j]));
+        }
+        continue;
+      }
+      // The mask goes through the same transpose as the pixels, widened to their lanes.
+#pragma GCC unroll 8
+      for (int t = 0; t < 8; ++t)
+        s[t] = _mm512_cvtepu8_epi16(rows[t]);
+      __m512i mt[8];
+      transposeQuarters(s, mt);
+#pragma GCC unroll 8
+      for (int j = 0; j < 8; ++j, run += runStep) {
+        __mmask32 show;
+        const __m512i drawn = drawnWords(mt[j], st[j], show);
+        storeQuarter<0>(run, drawn, show);
+        storeQuarter<1>(run + 8 * runStep, drawn, show);
+        storeQuarter<2>(run + 16 * runStep, drawn, show);
+        storeQuarter<3>(run + 24 * runStep, drawn, show);
+      }
+    }
+  }
+}
+
+template <int O>
+void drawColumns(const DrawArea& a) {
+  if (a.rows >= 8 && a.columns >= kLanes) {
+    drawTurnedBlocks<O>(a);
+  } else {
+    drawAlongColumns<O, 16>(a);
+  }
+}
+
+}  // namespace
+
+const AreaRoutines avx512AreaRoutines = {"avx512",
+                                         {drawRows<0>, drawColumns<1>, drawRows<2>, drawColumns<3>}};
