@@ -215,8 +215,12 @@ int main(int argc, char** argv) {
     if (BandPainter().BandsFor(Scene::pictureOf(*layout)) > 1)
       cases.push_back({std::string("compose in one pass ") + layout->name, layout, 1, -1});
   }
-  for (int o = 0; o < 4; ++o)
-    cases.push_back({"one pass orientation " + std::to_string(o) + " " + kLarge.name, &kLarge, 1, o});
+  // Every group in one orientation, on both picture sizes.
+  constexpr const Layout* kOrientationLayouts[] = {&kSmall, &kLarge};
+  for (const Layout* layout : kOrientationLayouts) {
+    for (int o = 0; o < 4; ++o)
+      cases.push_back({"one pass orientation " + std::to_string(o) + " " + layout->name, layout, 1, o});
+  }
   // Every cut of the one picture in one pass, for the ratios of finer cuts to the coarsest, also
   // where a single allowed core left the large layout without a one-pass case of its own above.
   for (const Layout* layout : kPieceCounts) {
@@ -254,10 +258,13 @@ int main(int argc, char** argv) {
   for (const Case& c : cases)
     printRatio(times, c.name, c.name, floorOf(*c.layout), "frame", c.bands == 1 || c.layout == &kSmall);
   // Turned pieces against upright ones, and finer cuts against the coarsest, of one picture.
-  const std::string upright = "one pass orientation 0 " + std::string(kLarge.name);
-  for (int o = 1; o < 4; ++o) {
-    const std::string turned = "one pass orientation " + std::to_string(o) + " " + kLarge.name;
-    printRatio(times, "orientation " + std::to_string(o) + " against 0", turned, upright, "frame");
+  for (const Layout* layout : kOrientationLayouts) {
+    const std::string upright = "one pass orientation 0 " + std::string(layout->name);
+    for (int o = 1; o < 4; ++o) {
+      const std::string turned = "one pass orientation " + std::to_string(o) + " " + layout->name;
+      printRatio(times, "orientation " + std::to_string(o) + " against 0 " + layout->name, turned, upright,
+                 "frame");
+    }
   }
   for (int o = 1; o < 4; ++o) {
     printRatio(times, "kernel 64x64 orientation " + std::to_string(o) + " against 0",
