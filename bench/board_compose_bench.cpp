@@ -162,6 +162,11 @@ void runKernel(benchmark::State& state, int orientation) {
       picture[i * kSide + j] = static_cast<Pixel16>(i * 31 + j);
     }
   }
+  // The same cells column by column, as a cut keeps them for turned pieces.
+  std::vector<uint8_t> byColumns(mask.size());
+  for (int i = 0; i < kSide; ++i)
+    for (int j = 0; j < kSide; ++j)
+      byColumns[j * kSide + i] = mask[i * kSide + j];
   // Cell (0, 0) where each orientation needs it for the area to fall inside the frame.
   const int corner[4][2] = {{8, 8}, {8 + kSide - 1, 8}, {8 + kSide - 1, 8 + kSide - 1}, {8, 8 + kSide - 1}};
   DrawArea area{mask.data(),
@@ -171,6 +176,8 @@ void runKernel(benchmark::State& state, int orientation) {
                 frame.data() + corner[orientation][1] * kFrameSide + corner[orientation][0],
                 kFrameSide,
                 kSide,
+                kSide,
+                byColumns.data(),
                 kSide};
   const AreaRoutine draw = areaRoutines().draw[orientation];
   for (auto _ : state) {

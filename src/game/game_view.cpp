@@ -158,8 +158,7 @@ void Game::RecutPieces(int32_t oldWidth, int32_t oldHeight) {
       for (int slot = kTop; slot <= kLeft; ++slot)
         copy->geometry->edges[slot].neighbour = record->edges[(slot + record->orientation) & 3].neighbour;
       copy->geometry->orientation = 0;
-      copy->geometry->mask = record->mask;
-      record->mask = nullptr;
+      copy->geometry->takeMask(*record);
       table[record->index] = copy.get();
       copies[record->index] = std::move(copy);
       owners[record->index] = piece;
@@ -186,8 +185,7 @@ void Game::RecutPieces(int32_t oldWidth, int32_t oldHeight) {
       if (owners[record->index] != piece) continue;
       const Piece* copy = table[record->index];
       copyGeometry(*record, *copy->geometry);
-      record->mask = copy->geometry->mask;
-      copy->geometry->mask = nullptr;
+      record->takeMask(*copy->geometry);
       piece->SelectRoutines();
     }
     head->RecomputeGroupBox();

@@ -6,7 +6,8 @@
 #include "core/pixel.h"
 
 // The visible part of one piece: rows x columns stored cells starting at mask and source, and
-// the frame pixel of the first cell. Strides are in elements.
+// the frame pixel of the first cell. Strides are in elements. When columnMask is set it holds
+// the same cells column by column: cell (i, j) at columnMask + j * columnStride + i.
 struct DrawArea {
   const uint8_t* mask;
   intptr_t maskStride;
@@ -16,6 +17,8 @@ struct DrawArea {
   intptr_t framePitch;
   int rows;
   int columns;
+  const uint8_t* columnMask = nullptr;
+  intptr_t columnStride = 0;
 };
 
 // Draws an area in one orientation. Orientation 0: cell (i, j) lands on destination +

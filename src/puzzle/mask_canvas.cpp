@@ -435,10 +435,19 @@ void rasterizePiece(PieceRecord& record, MaskCanvas& main, MaskCanvas& knob) {
   record.y = record.homeY = main.minY;
   record.width = main.maxX - main.minX + 1;
   record.height = main.maxY - main.minY + 1;
+  // The cells row by row, then column by column in the same allocation.
+  const size_t cells = static_cast<size_t>(record.width) * record.height;
   delete[] record.mask;
-  record.mask = new uint8_t[static_cast<size_t>(record.width) * record.height];
+  record.mask = new uint8_t[2 * cells];
   for (int32_t row = 0; row < record.height; ++row) {
     std::memcpy(record.mask + static_cast<size_t>(row) * record.width,
                 &main.pixels[static_cast<size_t>(main.minY + row) * main.width + main.minX], record.width);
   }
+  uint8_t* columns = record.mask + cells;
+  for (int32_t row = 0; row < record.height; ++row) {
+    const uint8_t* cellsOfRow = record.mask + static_cast<size_t>(row) * record.width;
+    for (int32_t column = 0; column < record.width; ++column)
+      columns[static_cast<size_t>(column) * record.height + row] = cellsOfRow[column];
+  }
+  record.columnMask = columns;
 }

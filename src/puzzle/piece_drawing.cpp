@@ -141,6 +141,11 @@ bool areaOf(const PieceRecord& record, const PixelBuffer& frame, const PixelBuff
   area.framePitch = framePitch;
   area.rows = walk.r1 - walk.r0 + 1;
   area.columns = walk.c1 - walk.c0 + 1;
+  if (record.columnMask) {
+    const int storedHeight = record.storedHeight();
+    area.columnMask = record.columnMask + static_cast<intptr_t>(walk.c0) * storedHeight + walk.r0;
+    area.columnStride = storedHeight;
+  }
   return true;
 }
 

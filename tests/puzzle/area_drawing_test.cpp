@@ -49,9 +49,18 @@ struct AreaScene {
     return f.data() + static_cast<size_t>(y) * width + x;
   }
 
-  std::vector<Pixel16> drawnBy(const AreaRoutines& routines) const {
+  // Drawn from the mask's rows alone, or with its columns too, as a cut builds them.
+  std::vector<Pixel16> drawnBy(const AreaRoutines& routines, bool withColumns) const {
     std::vector<Pixel16> out = frame;
     DrawArea area{mask.data(), columns, picture.data(), columns, origin(out), width, rows, columns};
+    std::vector<uint8_t> byColumns(mask.size());
+    for (int i = 0; i < rows; ++i)
+      for (int j = 0; j < columns; ++j)
+        byColumns[static_cast<size_t>(j) * rows + i] = mask[static_cast<size_t>(i) * columns + j];
+    if (withColumns) {
+      area.columnMask = byColumns.data();
+      area.columnStride = rows;
+    }
     routines.draw[orientation](area);
     return out;
   }
@@ -85,8 +94,12 @@ TEST(AreaDrawing, EveryInstructionSetDrawsEveryCellWhereTheOrientationPutsIt) {
       for (int rows : sizes) {
         for (int columns : sizes) {
           const AreaScene scene(rows, columns, o, random);
-          EXPECT_EQ(scene.drawnBy(*routines), scene.drawnCellByCell())
-              << routines->instructionSet << ": orientation " << o << ", " << rows << " x " << columns;
+          const std::vector<Pixel16> expected = scene.drawnCellByCell();
+          for (bool withColumns : {false, true}) {
+            EXPECT_EQ(scene.drawnBy(*routines, withColumns), expected)
+                << routines->instructionSet << ": orientation " << o << ", " << rows << " x " << columns
+                << (withColumns ? ", mask by columns too" : "");
+          }
         }
       }
     }
