@@ -211,18 +211,11 @@ void drawTurnedRuns(const DrawArea& a) {
   constexpr int kRows = 32;
   const intptr_t pitch = a.framePitch;
   const intptr_t runStep = O == 1 ? pitch : -pitch;
-  // The picture rows and the mask columns of the 32 stored rows from i0 on.
-  auto prefetchRowBlock = [&](int i0) {
-    for (int i = i0; i < std::min(i0 + kRows, a.rows); ++i)
-      prefetchSpan(a.source + i * a.sourceStride, 2 * a.columns);
-    for (int j = 0; j < a.columns; ++j)
-      prefetchSpan(a.columnMask + j * a.columnStride + i0, std::min(kRows, a.rows - i0));
-  };
-  prefetchRowBlock(0);
+  prefetchColumnRuns(a, 0, kRows);
   __m512i s[8], st[8];
   for (int rowBlock = 0; rowBlock < a.rows; rowBlock += kRows) {
     const int i0 = std::min(rowBlock, a.rows - kRows);
-    if (rowBlock + kRows < a.rows) prefetchRowBlock(rowBlock + kRows);
+    if (rowBlock + kRows < a.rows) prefetchColumnRuns(a, rowBlock + kRows, kRows);
     // Stored row of quarter q of register t.
     auto rowOf = [i0](int q, int t) { return O == 3 ? i0 + 8 * q + t : i0 + kRows - 1 - 8 * q - t; };
     for (int columnBlock = 0; columnBlock < a.columns; columnBlock += 8) {
