@@ -59,13 +59,14 @@ int stripOf(int height, int strips, int r) {
 }
 
 // Groups, their records and their masks lie scattered over the heap; asking for them a few
-// groups ahead hides the wait for each. The piece's link to its record first, the record's
-// lines from its place to its orientation when the link has come, its
-// mask's first bytes when the record has. A piece's record link lies lines past its start, so it
-// is asked for by its own address.
+// groups ahead hides the wait for each. First the piece's link to its record (which lies lines
+// past the piece's start, so it is asked for by its own address), then the record's lines from
+// its place to its orientation when the link has come, then the mask's first bytes when the
+// record has.
 constexpr int kGroupsAhead = 8;
 
 inline void prefetchRecord(const PieceRecord* record) {
+  if (!record) return;
   __builtin_prefetch(record);
   __builtin_prefetch(&record->index);
 }
