@@ -108,7 +108,7 @@ inline __m128i quarter(__m512i v) {
   return reinterpret_cast<__m128i>(__builtin_shufflevector(words, words, 2 * Q, 2 * Q + 1));
 }
 
-// The eight runs of one row of out[j], quarter q for stored column j0 + 8q + column, a run apart.
+// Quarter Q of a drawn register onto its frame run, the pixels whose bits of show are set.
 template <int Q>
 inline void storeQuarter(Pixel16* run, __m512i drawn, __mmask32 show) {
   _mm_mask_storeu_epi16(run, static_cast<__mmask8>(show >> (8 * Q)), quarter<Q>(drawn));
