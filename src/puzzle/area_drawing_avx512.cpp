@@ -202,62 +202,47 @@ inline __m512i quartersOf(const Pixel16* r0, const Pixel16* r1, const Pixel16* r
 // Orientations 1 and 3 for an area that brings its mask column by column: 32 stored rows by
 // eight stored columns at a time. A stored column of the block is one frame run of 32 pixels
 // whose mask is 32 bytes in a row, tested into a mask register as it is; the picture's eight
-// columns come out of four 8 x 8 transposes side by side, register t holding in its quarter q
-// stored row 8q + t of the block (counted from the bottom in orientation 1, where frame runs
-// go right as stored rows go up). Needs rows >= 32 and columns >= 8; the last block of a row or
-// column of blocks overlaps the one before and draws its cells again with the same values.
+// columns come out of four 8 x 8 transposes side by side, one in each quarter of a register.
+// Needs rows >= 32 and columns >= 8.
 template <int O>
 void drawTurnedRuns(const DrawArea& a) {
   constexpr int kRows = 32;
-  const intptr_t pitch = a.framePitch;
-  const intptr_t runStep = O == 1 ? pitch : -pitch;
-  prefetchColumnRuns(a, 0, kRows);
-  __m512i s[8], st[8];
-  for (int rowBlock = 0; rowBlock < a.rows; rowBlock += kRows) {
-    const int i0 = std::min(rowBlock, a.rows - kRows);
-    if (rowBlock + kRows < a.rows) prefetchColumnRuns(a, rowBlock + kRows, kRows);
-    // Stored row of quarter q of register t.
-    auto rowOf = [i0](int q, int t) { return O == 3 ? i0 + 8 * q + t : i0 + kRows - 1 - 8 * q - t; };
-    for (int columnBlock = 0; columnBlock < a.columns; columnBlock += 8) {
-      const int j0 = std::min(columnBlock, a.columns - 8);
-      __m256i cells[8];
-      __m256i any = _mm256_setzero_si256(), all = _mm256_set1_epi8(-1);
+  const intptr_t runStep = O == 1 ? a.framePitch : -a.framePitch;
+  walkColumnRuns<O, kRows>(a, [&a, runStep](int i0, int j0, Pixel16* run) {
+    __m256i cells[8];
+    __m256i any = _mm256_setzero_si256(), all = _mm256_set1_epi8(-1);
 #pragma GCC unroll 8
-      for (int j = 0; j < 8; ++j) {
-        cells[j] = _mm256_loadu_si256(
-            reinterpret_cast<const __m256i*>(a.columnMask + (j0 + j) * a.columnStride + i0));
-        any = _mm256_or_si256(any, cells[j]);
-        all = _mm256_and_si256(all, cells[j]);
-      }
-      if (_mm256_testz_si256(any, any)) continue;  // wholly outside: the frame keeps every pixel
-      const Pixel16* columns = a.source + j0;
-#pragma GCC unroll 8
-      for (int t = 0; t < 8; ++t) {
-        s[t] = quartersOf(columns + rowOf(0, t) * a.sourceStride, columns + rowOf(1, t) * a.sourceStride,
-                          columns + rowOf(2, t) * a.sourceStride, columns + rowOf(3, t) * a.sourceStride);
-      }
-      transposeQuarters(s, st);
-      // The frame run of stored column j0: lane k shows stored row i0 + k in orientation 3,
-      // i0 + 31 - k in 1.
-      Pixel16* run = O == 1 ? a.destination + j0 * pitch - (i0 + kRows - 1) : a.destination - j0 * pitch + i0;
-      if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(all, _mm256_set1_epi8(-1))) == -1) {
-#pragma GCC unroll 8
-        for (int j = 0; j < 8; ++j, run += runStep)
-          _mm512_storeu_si512(run, st[j]);
-        continue;
-      }
-#pragma GCC unroll 8
-      for (int j = 0; j < 8; ++j, run += runStep) {
-        const __m256i bytes = O == 1 ? reversedBytes(cells[j]) : cells[j];
-        const __mmask32 show = _mm256_test_epi8_mask(bytes, bytes);
-        const __mmask32 outline =
-            _mm256_cmpeq_epi8_mask(bytes, _mm256_set1_epi8(static_cast<char>(kOutline)));
-        _mm512_mask_storeu_epi16(
-            run, show,
-            _mm512_mask_blend_epi16(outline, st[j], _mm512_set1_epi16(static_cast<short>(kBlack))));
-      }
+    for (int j = 0; j < 8; ++j) {
+      cells[j] =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a.columnMask + (j0 + j) * a.columnStride + i0));
+      any = _mm256_or_si256(any, cells[j]);
+      all = _mm256_and_si256(all, cells[j]);
     }
-  }
+    if (_mm256_testz_si256(any, any)) return;  // wholly outside: the frame keeps every pixel
+    const Pixel16* columns = a.source + j0;
+    auto row = [&](int quarter, int t) {
+      return columns + columnRunRow<O, kRows>(i0, quarter, t) * a.sourceStride;
+    };
+    __m512i s[8], st[8];
+#pragma GCC unroll 8
+    for (int t = 0; t < 8; ++t)
+      s[t] = quartersOf(row(0, t), row(1, t), row(2, t), row(3, t));
+    transposeQuarters(s, st);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(all, _mm256_set1_epi8(-1))) == -1) {
+#pragma GCC unroll 8
+      for (int j = 0; j < 8; ++j, run += runStep)
+        _mm512_storeu_si512(run, st[j]);
+      return;
+    }
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j, run += runStep) {
+      const __m256i bytes = O == 1 ? reversedBytes(cells[j]) : cells[j];
+      const __mmask32 show = _mm256_test_epi8_mask(bytes, bytes);
+      const __mmask32 outline = _mm256_cmpeq_epi8_mask(bytes, _mm256_set1_epi8(static_cast<char>(kOutline)));
+      _mm512_mask_storeu_epi16(
+          run, show, _mm512_mask_blend_epi16(outline, st[j], _mm512_set1_epi16(static_cast<short>(kBlack))));
+    }
+  });
 }
 
 template <int O>

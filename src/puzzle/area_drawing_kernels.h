@@ -328,6 +328,34 @@ inline void prefetchColumnRuns(const DrawArea& a, int i0, int count) {
     prefetchSpan(a.columnMask + j * a.columnStride + i0, count);
 }
 
+// Walks an area in a quarter turn that brings its mask column by column, in blocks of Rows stored
+// rows by eight stored columns; the last block of a row or column of blocks overlaps the one
+// before, which its kernel draws again with the same values. drawBlock(i0, j0, run) draws the
+// block from stored row i0 and column j0, run being the frame run of stored column j0 (lane k
+// showing stored row i0 + k in orientation 3, i0 + Rows - 1 - k in 1, where frame runs go right
+// as stored rows go up) and the next column's run a frame pitch on in orientation 1, back in 3.
+template <int O, int Rows, typename DrawBlock>
+inline void walkColumnRuns(const DrawArea& a, DrawBlock drawBlock) {
+  prefetchColumnRuns(a, 0, Rows);
+  for (int rowBlock = 0; rowBlock < a.rows; rowBlock += Rows) {
+    const int i0 = std::min(rowBlock, a.rows - Rows);
+    if (rowBlock + Rows < a.rows) prefetchColumnRuns(a, rowBlock + Rows, Rows);
+    for (int columnBlock = 0; columnBlock < a.columns; columnBlock += 8) {
+      const int j0 = std::min(columnBlock, a.columns - 8);
+      drawBlock(i0, j0,
+                O == 1 ? a.destination + j0 * a.framePitch - (i0 + Rows - 1)
+                       : a.destination - j0 * a.framePitch + i0);
+    }
+  }
+}
+
+// The stored row that register t of a column-run block from stored row i0 holds in its part
+// part (eight rows to a part), in the lane order of the block's frame runs.
+template <int O, int Rows>
+inline int columnRunRow(int i0, int part, int t) {
+  return O == 3 ? i0 + 8 * part + t : i0 + Rows - 1 - 8 * part - t;
+}
+
 // Orientations 1 and 3: a stored row lies along a frame column. Eight stored rows by eight
 // stored columns are transposed in registers and drawn as eight runs of eight frame pixels.
 // Orientation 1: cell (i, j) of the area is at destination + j * pitch - i.
@@ -510,60 +538,48 @@ void drawColumnBlocksOf16(const DrawArea& a) {
 // Orientations 1 and 3 for an area that brings its mask column by column: 16 stored rows by
 // eight stored columns at a time. A stored column of the block is one frame run of 16 pixels
 // whose mask is 16 bytes in a row, widened as it stands; the picture's eight columns come out of
-// two 8 x 8 transposes side by side, register t holding in its half h stored row 8h + t of the
-// block (counted from the bottom in orientation 1, where frame runs go right as stored rows go
-// up). Needs rows >= 16 and columns >= 8; the last block of a row or column of blocks overlaps
-// the one before, blended from the frame as the one before left it, which gives the same cells.
+// two 8 x 8 transposes side by side, one in each half of a register. Needs rows >= 16 and
+// columns >= 8; an overlapping block is blended from the frame as the one before left it, which
+// gives the same cells.
 template <int O>
 void drawColumnRunsOf16(const DrawArea& a) {
   constexpr int kRows = 16;
-  const intptr_t pitch = a.framePitch;
-  const intptr_t runStep = O == 1 ? pitch : -pitch;
-  prefetchColumnRuns(a, 0, kRows);
-  U16x16 s[8], st[8];
-  for (int rowBlock = 0; rowBlock < a.rows; rowBlock += kRows) {
-    const int i0 = std::min(rowBlock, a.rows - kRows);
-    if (rowBlock + kRows < a.rows) prefetchColumnRuns(a, rowBlock + kRows, kRows);
-    auto rowOf = [i0](int h, int t) { return O == 3 ? i0 + 8 * h + t : i0 + kRows - 1 - 8 * h - t; };
-    for (int columnBlock = 0; columnBlock < a.columns; columnBlock += 8) {
-      const int j0 = std::min(columnBlock, a.columns - 8);
-      U8x16 cells[8];
-      U8x16 any = U8x16{}, all = ~U8x16{};
+  const intptr_t runStep = O == 1 ? a.framePitch : -a.framePitch;
+  walkColumnRuns<O, kRows>(a, [&a, runStep](int i0, int j0, Pixel16* run) {
+    U8x16 cells[8];
+    U8x16 any = U8x16{}, all = ~U8x16{};
 #pragma GCC unroll 8
-      for (int j = 0; j < 8; ++j) {
-        cells[j] = load<U8x16>(a.columnMask + (j0 + j) * a.columnStride + i0);
-        any |= cells[j];
-        all &= cells[j];
-      }
-      const U64x2 anyWords = reinterpret_cast<U64x2>(any);
-      if ((anyWords[0] | anyWords[1]) == 0) continue;  // wholly outside
-      const Pixel16* columns = a.source + j0;
-#pragma GCC unroll 8
-      for (int t = 0; t < 8; ++t) {
-        const U16x8 low = load<U16x8>(columns + rowOf(0, t) * a.sourceStride);
-        const U16x8 high = load<U16x8>(columns + rowOf(1, t) * a.sourceStride);
-        s[t] = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-      }
-      transposeHalves(s, st);
-      // The frame run of stored column j0: lane k shows stored row i0 + k in orientation 3,
-      // i0 + 15 - k in 1.
-      Pixel16* run = O == 1 ? a.destination + j0 * pitch - (i0 + kRows - 1) : a.destination - j0 * pitch + i0;
-      const U64x2 allWords = reinterpret_cast<U64x2>(all);
-      if (allWords[0] == kAllInside && allWords[1] == kAllInside) {
-#pragma GCC unroll 8
-        for (int j = 0; j < 8; ++j, run += runStep)
-          store(run, st[j]);
-        continue;
-      }
-#pragma GCC unroll 8
-      for (int j = 0; j < 8; ++j, run += runStep) {
-        U8x16 bytes = cells[j];
-        if constexpr (O == 1)
-          bytes = __builtin_shufflevector(bytes, bytes, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-        store(run, blend(__builtin_convertvector(bytes, U16x16), st[j], load<U16x16>(run)));
-      }
+    for (int j = 0; j < 8; ++j) {
+      cells[j] = load<U8x16>(a.columnMask + (j0 + j) * a.columnStride + i0);
+      any |= cells[j];
+      all &= cells[j];
     }
-  }
+    const U64x2 anyWords = reinterpret_cast<U64x2>(any);
+    if ((anyWords[0] | anyWords[1]) == 0) return;  // wholly outside
+    const Pixel16* columns = a.source + j0;
+    U16x16 s[8], st[8];
+#pragma GCC unroll 8
+    for (int t = 0; t < 8; ++t) {
+      const U16x8 low = load<U16x8>(columns + columnRunRow<O, kRows>(i0, 0, t) * a.sourceStride);
+      const U16x8 high = load<U16x8>(columns + columnRunRow<O, kRows>(i0, 1, t) * a.sourceStride);
+      s[t] = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    }
+    transposeHalves(s, st);
+    const U64x2 allWords = reinterpret_cast<U64x2>(all);
+    if (allWords[0] == kAllInside && allWords[1] == kAllInside) {
+#pragma GCC unroll 8
+      for (int j = 0; j < 8; ++j, run += runStep)
+        store(run, st[j]);
+      return;
+    }
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j, run += runStep) {
+      U8x16 bytes = cells[j];
+      if constexpr (O == 1)
+        bytes = __builtin_shufflevector(bytes, bytes, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+      store(run, blend(__builtin_convertvector(bytes, U16x16), st[j], load<U16x16>(run)));
+    }
+  });
 }
 #endif
 
