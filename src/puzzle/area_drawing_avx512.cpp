@@ -124,15 +124,12 @@ template <int O>
 void drawTurnedBlocks(const DrawArea& a) {
   const intptr_t pitch = a.framePitch;
   const TurnedArea<O> turned{a};
-  turned.prefetchRows(0);
-  turned.prefetchRows(8);
   const intptr_t maskStep = O == 1 ? -a.maskStride : a.maskStride;
   const intptr_t sourceStep = O == 1 ? -a.sourceStride : a.sourceStride;
   const intptr_t runStep = O == 1 ? pitch : -pitch;
   __m512i s[8], st[8];
   for (int rowBlock = 0; rowBlock < a.rows; rowBlock += 8) {
     const int i0 = std::min(rowBlock, a.rows - 8);
-    if (rowBlock + 16 < a.rows) turned.prefetchRows(rowBlock + 16);
     // Lane t of a frame run holds stored row i0 + 7 - t in orientation 1, i0 + t in 3.
     const int firstRow = O == 1 ? i0 + 7 : i0;
     for (int columnBlock = 0; columnBlock < a.columns; columnBlock += kLanes) {

@@ -116,25 +116,6 @@ inline void transposeMask(const uint64_t (&rows)[8], Use use) {
   }
 }
 
-// Pieces lie scattered over the frame and take their pixels from anywhere in the picture, so
-// the caches cannot guess the next rows; the drawing loops name them a few rows ahead.
-constexpr int kRowsAhead = 6;
-
-inline void prefetchSpan(const void* first, intptr_t bytes) {
-  const char* p = static_cast<const char*>(first);
-  for (intptr_t k = 0; k < bytes; k += 64)
-    __builtin_prefetch(p + k);
-  __builtin_prefetch(p + bytes - 1);
-}
-
-// Stored row r of an area drawn along frame rows: its mask, picture and frame bytes.
-template <int O>
-inline void prefetchAlongRows(const uint8_t* mask, const Pixel16* source, const Pixel16* destination, int n) {
-  prefetchSpan(mask, n);
-  prefetchSpan(source, 2 * n);
-  prefetchSpan(O == 0 ? destination : destination - (n - 1), 2 * n);
-}
-
 // A block of Lanes stored cells: their mask bytes and their pixels as vectors.
 template <int Lanes>
 struct Block;
@@ -222,24 +203,16 @@ constexpr int kTestedColumns = 96;
 // Orientations 0 and 2: a stored row lies along a frame row, rightward or leftward, drawn in
 // blocks of up to Lanes cells.
 // Hands each stored row of an area drawn along frame rows to drawRow(mask, source, destination),
-// its frame pixels rightward from destination in orientation 0, leftward in 2, with the rows a
-// few ahead named to the caches.
+// its frame pixels rightward from destination in orientation 0, leftward in 2. Within a piece
+// the rows lie a constant pitch apart, which the processor's own prefetchers follow; asking for
+// the rows ahead as well only costs instructions (measured).
 template <int O, typename DrawRow>
 inline void walkRows(const DrawArea& a, DrawRow drawRow) {
   const uint8_t* mask = a.mask;
   const Pixel16* source = a.source;
   Pixel16* destination = a.destination;
-  const int n = a.columns;
   const intptr_t frameStep = O == 0 ? a.framePitch : -a.framePitch;
-  for (int r = 0; r < std::min(kRowsAhead, a.rows); ++r) {
-    prefetchAlongRows<O>(mask + r * a.maskStride, source + r * a.sourceStride, destination + r * frameStep,
-                         n);
-  }
   for (int r = 0; r < a.rows; ++r) {
-    if (r + kRowsAhead < a.rows) {
-      prefetchAlongRows<O>(mask + kRowsAhead * a.maskStride, source + kRowsAhead * a.sourceStride,
-                           destination + kRowsAhead * frameStep, n);
-    }
     drawRow(mask, source, destination);
     mask += a.maskStride;
     source += a.sourceStride;
@@ -276,11 +249,9 @@ void drawAlongRows(const DrawArea& a) {
 // rows a pitch apart, would not.
 constexpr int kTileRows = 32;
 
-// A turned area's walk: the frame run that shows a stored column of eight stored rows, and the
-// prefetches. Within a tile column blocks are outermost: each pass walks its stored columns down
-// the tile's rows, a constant stride through the mask and the picture that the caches can
-// follow. A tile's first pass names each next eight stored rows whole; every pass names the
-// frame runs of the next, the last one those of the next tile's first.
+// A turned area's walk: the frame run that shows a stored column of eight stored rows. Within a
+// tile column blocks are outermost: each pass walks its stored columns down the tile's rows, a
+// constant stride through the mask and the picture that the caches can follow.
 template <int O>
 struct TurnedArea {
   const DrawArea& a;
@@ -288,45 +259,7 @@ struct TurnedArea {
   Pixel16* frameRun(int j, int i0) const {
     return O == 1 ? a.destination + j * a.framePitch - (i0 + 7) : a.destination - j * a.framePitch + i0;
   }
-  void prefetchRows(int i0, int count = 8) const {
-    for (int i = i0; i < std::min(i0 + count, a.rows); ++i) {
-      prefetchSpan(a.mask + i * a.maskStride, a.columns);
-      prefetchSpan(a.source + i * a.sourceStride, 2 * a.columns);
-    }
-  }
-  // The next tile's rows, a share with each of the column blocks of this one, so that they
-  // have come when that tile starts.
-  void prefetchNextTile(int tile, int columnBlock, int blockWidth) const {
-    const int blocks = (a.columns + blockWidth - 1) / blockWidth;
-    const int share = (kTileRows + blocks - 1) / blocks;
-    const int first = tile + kTileRows + columnBlock / blockWidth * share;
-    prefetchRows(first, std::min(share, tile + 2 * kTileRows - first));
-  }
-  // The frame runs of stored columns j0 .. j0 + count - 1 over the tile that starts at row tile.
-  void prefetchFrameRuns(int j0, int count, int tile) const {
-    if (j0 >= a.columns) {
-      j0 = 0;
-      tile += kTileRows;
-    }
-    if (tile >= a.rows) return;
-    const int end = std::min(tile + kTileRows, a.rows);
-    for (int j = j0; j < std::min(j0 + count, a.columns); ++j) {
-      const Pixel16* first =
-          O == 1 ? a.destination + j * a.framePitch - (end - 1) : a.destination - j * a.framePitch + tile;
-      prefetchSpan(first, 2 * (end - tile));
-    }
-  }
 };
-
-// What drawing a turned area from its mask's columns reads for the stored rows i0 .. i0 +
-// count - 1: their picture rows and their part of every mask column.
-inline void prefetchColumnRuns(const DrawArea& a, int i0, int count) {
-  count = std::min(count, a.rows - i0);
-  for (int i = i0; i < i0 + count; ++i)
-    prefetchSpan(a.source + i * a.sourceStride, 2 * a.columns);
-  for (int j = 0; j < a.columns; ++j)
-    prefetchSpan(a.columnMask + j * a.columnStride + i0, count);
-}
 
 // Walks an area in a quarter turn that brings its mask column by column, in blocks of Rows stored
 // rows by eight stored columns; the last block of a row or column of blocks overlaps the one
@@ -336,10 +269,8 @@ inline void prefetchColumnRuns(const DrawArea& a, int i0, int count) {
 // as stored rows go up) and the next column's run a frame pitch on in orientation 1, back in 3.
 template <int O, int Rows, typename DrawBlock>
 inline void walkColumnRuns(const DrawArea& a, DrawBlock drawBlock) {
-  prefetchColumnRuns(a, 0, Rows);
   for (int rowBlock = 0; rowBlock < a.rows; rowBlock += Rows) {
     const int i0 = std::min(rowBlock, a.rows - Rows);
-    if (rowBlock + Rows < a.rows) prefetchColumnRuns(a, rowBlock + Rows, Rows);
     for (int columnBlock = 0; columnBlock < a.columns; columnBlock += 8) {
       const int j0 = std::min(columnBlock, a.columns - 8);
       drawBlock(i0, j0,
@@ -375,19 +306,13 @@ void drawColumnBlocksOf8(const DrawArea& a) {
   }
   const TurnedArea<O> turned{a};
   auto frameRun = [&](int j, int i0) { return turned.frameRun(j, i0); };
-  auto prefetchRows = [&](int i0) { turned.prefetchRows(i0); };
   U16x8 s[8], st[8];
-  prefetchRows(0);
-  turned.prefetchFrameRuns(0, 8, 0);
   for (int tile = 0; tile < a.rows; tile += kTileRows) {
     const int tileEnd = std::min(tile + kTileRows, a.rows);
     for (int columnBlock = 0; columnBlock < a.columns; columnBlock += 8) {
       const int j0 = std::min(columnBlock, a.columns - 8);
-      turned.prefetchFrameRuns(columnBlock + 8, 8, tile);
-      turned.prefetchNextTile(tile, columnBlock, 8);
       for (int rowBlock = tile; rowBlock < tileEnd; rowBlock += 8) {
         const int i0 = std::min(rowBlock, a.rows - 8);
-        if (tile == 0 && columnBlock == 0) prefetchRows(rowBlock + 8);
         // Lane t of a frame run holds stored row i0 + 7 - t in orientation 1, i0 + t in 3. The
         // rows and the runs are reached by stepping pointers, not by multiplying out each one.
         const int firstRow = O == 1 ? i0 + 7 : i0;
@@ -473,18 +398,13 @@ template <int O>
 void drawColumnBlocksOf16(const DrawArea& a) {
   const intptr_t pitch = a.framePitch;
   const TurnedArea<O> turned{a};
-  turned.prefetchRows(0);
-  turned.prefetchFrameRuns(0, 16, 0);
   U16x16 s[8], st[8];
   for (int tile = 0; tile < a.rows; tile += kTileRows) {
     const int tileEnd = std::min(tile + kTileRows, a.rows);
     for (int columnBlock = 0; columnBlock < a.columns; columnBlock += 16) {
       const int j0 = std::min(columnBlock, a.columns - 16);
-      turned.prefetchFrameRuns(columnBlock + 16, 16, tile);
-      turned.prefetchNextTile(tile, columnBlock, 16);
       for (int rowBlock = tile; rowBlock < tileEnd; rowBlock += 8) {
         const int i0 = std::min(rowBlock, a.rows - 8);
-        if (tile == 0 && columnBlock == 0) turned.prefetchRows(rowBlock + 8);
         const int firstRow = O == 1 ? i0 + 7 : i0;
         const intptr_t maskStep = O == 1 ? -a.maskStride : a.maskStride;
         const uint8_t* maskRow = a.mask + firstRow * a.maskStride + j0;
@@ -582,26 +502,6 @@ void drawColumnRunsOf16(const DrawArea& a) {
   });
 }
 #endif
-
-// What a kernel of orientation O reads and writes first: its first rows along frame rows, its
-// first stored rows from the mask's columns, or its first eight stored rows and the frame runs
-// of its first sixteen stored columns.
-template <int O>
-inline void prefetchAreaStart(const DrawArea& a) {
-  if constexpr (O == 0 || O == 2) {
-    const intptr_t frameStep = O == 0 ? a.framePitch : -a.framePitch;
-    for (int r = 0; r < std::min(kRowsAhead, a.rows); ++r) {
-      prefetchAlongRows<O>(a.mask + r * a.maskStride, a.source + r * a.sourceStride,
-                           a.destination + r * frameStep, a.columns);
-    }
-  } else if (a.columnMask) {
-    prefetchColumnRuns(a, 0, 16);
-  } else {
-    const TurnedArea<O> turned{a};
-    turned.prefetchRows(0);
-    turned.prefetchFrameRuns(0, 16, 0);
-  }
-}
 
 template <int O, int Lanes>
 void drawAlongColumns(const DrawArea& a) {

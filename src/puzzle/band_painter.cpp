@@ -6,8 +6,11 @@
 #include <chrono>
 #include <system_error>
 
+#include "core/prefetch.h"
+#include "puzzle/area_drawing.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_drawing.h"
+#include "puzzle/piece_record.h"
 
 namespace {
 
@@ -25,24 +28,6 @@ int coreCount() {
 // costs tens.
 constexpr auto kAwakeWait = std::chrono::microseconds(50);
 
-// The frame rows any piece of the group may lie on, lo..hi. A piece covers rows y to
-// y + height - 1 when its group turns as one, as every group the game makes does; the range
-// allows its larger side on both sides of y, so that no piece that draws on a row is ever
-// filed away from it. False for a group without pieces.
-bool groupRows(const Piece& head, int64_t& lo, int64_t& hi) {
-  bool any = false;
-  for (const Piece* piece = &head; piece; piece = piece->next) {
-    const PieceRecord* record = piece->geometry;
-    if (!record) continue;
-    const int64_t y = record->y;
-    const int64_t side = std::max(record->width, record->height);
-    lo = any ? std::min(lo, y - side) : y - side;
-    hi = any ? std::max(hi, y + side - 1) : y + side - 1;
-    any = true;
-  }
-  return any;
-}
-
 // The first row of strip s of strips on a frame of height rows.
 int stripTop(int height, int strips, int s) {
   return static_cast<int>(static_cast<int64_t>(height) * s / strips);
@@ -58,26 +43,23 @@ int stripOf(int height, int strips, int r) {
   return s;
 }
 
-// Groups, their records and their masks lie scattered over the heap; asking for them a few
-// groups ahead hides the wait for each. First the piece's link to its record (which lies lines
-// past the piece's start, so it is asked for by its own address), then the record's lines from
-// its place to its orientation when the link has come, then the mask's first bytes when the
-// record has.
-constexpr int kGroupsAhead = 8;
-
-inline void prefetchRecord(const PieceRecord* record) {
-  if (!record) return;
-  __builtin_prefetch(record);
-  __builtin_prefetch(&record->index);
-}
+// Groups and their records lie scattered over the heap; asking for them a few groups ahead
+// hides the wait for each. First the head's links to its record and to the next piece, then the
+// record's place, size, mask and orientation when the link has come.
+constexpr int kGroupsAhead = 16;
 
 inline void prefetchGroup(Piece* const* groups, int k, int first) {
-  if (k - kGroupsAhead >= first && groups[k - kGroupsAhead])
-    __builtin_prefetch(&groups[k - kGroupsAhead]->geometry);
-  if (k - kGroupsAhead / 2 >= first && groups[k - kGroupsAhead / 2])
-    prefetchRecord(groups[k - kGroupsAhead / 2]->geometry);
-  if (k - 2 >= first && groups[k - 2] && groups[k - 2]->geometry)
-    __builtin_prefetch(groups[k - 2]->geometry->mask);
+  if (k - kGroupsAhead >= first && groups[k - kGroupsAhead]) {
+    const Piece* ahead = groups[k - kGroupsAhead];
+    prefetch(&ahead->geometry);
+    prefetch(&ahead->next);
+  }
+  if (k - kGroupsAhead / 2 >= first && groups[k - kGroupsAhead / 2]) {
+    if (const PieceRecord* record = groups[k - kGroupsAhead / 2]->geometry) {
+      prefetch(&record->x);
+      prefetch(&record->index);
+    }
+  }
 }
 
 inline void spinPause() {
@@ -109,27 +91,41 @@ void BandPainter::DrawGroups(Piece* const* groups, int first, int last, const Pi
   const bool banded = BandsFor(picture) > 1 && frame.height > 1;
   if (banded && !m_workersTried) StartWorkers();
   if (!banded || m_workers.empty()) {
-    for (int k = last; k >= first; --k) {
-      prefetchGroup(groups, k, first);
-      // The next group's first rows come while this one is drawn, not when it starts.
-      if (k > first && groups[k - 1]) prefetchDrawStart(*groups[k - 1], frame, picture, 0, frame.height - 1);
-      if (groups[k]) groups[k]->Draw(frame, picture);
-    }
+    GatherAreas(groups, first, last, frame, picture, 0);
+    DrawAreas(m_areas[0]);
     return;
   }
   // Strips of no rows, on a frame of fewer rows than strips, are taken and drawn as any other.
   const int strips = (1 + static_cast<int>(m_workers.size())) * kStripsPerBand;
   const uint32_t frameNumber = static_cast<uint32_t>(m_work.load(std::memory_order_relaxed) >> 32) + 1;
   const int set = static_cast<int>(frameNumber & 1);
-  FileGroups(groups, first, last, frame.height, strips, set);
-  m_jobs[set] =
-      Job{groups, first, last, frame, picture, strips, m_order[set].data(), m_stripStart[set].data()};
+  GatherAreas(groups, first, last, frame, picture, set);
+  FileAreas(frame.height, strips, set);
+  m_jobs[set] = Job{m_areas[set].data(), frame.height, strips, m_order[set].data(), m_stripStart[set].data()};
   m_doneStrips.store(0, std::memory_order_relaxed);
   m_work.store(uint64_t{frameNumber} << 32 | uint64_t(strips) << 16, std::memory_order_release);
   m_generation.fetch_add(1, std::memory_order_release);
   m_generation.notify_all();
   DrawStrips();
   WaitForStrips(strips);
+}
+
+void BandPainter::GatherAreas(Piece* const* groups, int first, int last, const PixelBuffer& frame,
+                              const PixelBuffer& picture, int set) {
+  std::vector<PieceArea>& areas = m_areas[set];
+  areas.clear();
+  for (int k = last; k >= first; --k) {
+    prefetchGroup(groups, k, first);
+    if (groups[k]) gatherAreas(*groups[k], frame, picture, areas);
+  }
+}
+
+void BandPainter::DrawAreas(const std::vector<PieceArea>& areas) const {
+  const AreaRoutines& routines = areaRoutines();
+  // A piece's rows lie a constant pitch apart, which the processor's own prefetchers follow;
+  // naming the next area's first rows as well measured no faster.
+  for (const PieceArea& area : areas)
+    routines.draw[area.orientation](area.area);
 }
 
 void BandPainter::DrawStrips() {
@@ -157,32 +153,16 @@ void BandPainter::WaitForStrips(int strips) {
     m_doneStrips.wait(done, std::memory_order_acquire);
 }
 
-void BandPainter::FileGroups(Piece* const* groups, int first, int last, int frameHeight, int strips,
-                             int set) {
-  const size_t count = static_cast<size_t>(last - first + 1);
-  if (m_firstStrip.size() < count) {
-    m_firstStrip.resize(count);
-    m_lastStrip.resize(count);
-  }
+void BandPainter::FileAreas(int frameHeight, int strips, int set) {
+  const std::vector<PieceArea>& areas = m_areas[set];
   std::vector<int32_t>& start = m_stripStart[set];
   start.assign(static_cast<size_t>(strips) + 1, 0);
-  // First the number of groups each strip draws, then their places, in drawing order.
+  // First the number of areas each strip draws, then their places, in drawing order. Every
+  // gathered area lies within the frame's rows.
   size_t filed = 0;
-  for (int k = last; k >= first; --k) {
-    prefetchGroup(groups, k, first);
-    int64_t lo = 0, hi = -1;
-    if (groups[k] && groupRows(*groups[k], lo, hi)) {
-      lo = std::max<int64_t>(lo, 0);
-      hi = std::min<int64_t>(hi, frameHeight - 1);
-    }
-    int32_t& a = m_firstStrip[k - first];
-    int32_t& b = m_lastStrip[k - first];
-    if (lo > hi) {
-      a = 0, b = -1;
-      continue;
-    }
-    a = stripOf(frameHeight, strips, static_cast<int>(lo));
-    b = stripOf(frameHeight, strips, static_cast<int>(hi));
+  for (const PieceArea& area : areas) {
+    const int a = stripOf(frameHeight, strips, area.top);
+    const int b = stripOf(frameHeight, strips, area.bottom);
     for (int s = a; s <= b; ++s)
       ++start[s + 1];
     filed += b - a + 1;
@@ -191,10 +171,11 @@ void BandPainter::FileGroups(Piece* const* groups, int first, int last, int fram
     start[s + 1] += start[s];
   std::vector<int32_t>& order = m_order[set];
   if (order.size() < filed) order.resize(filed);
-  // start[s] moves on past each group filed under strip s, and is put back afterwards.
-  for (int k = last; k >= first; --k) {
-    for (int s = m_firstStrip[k - first]; s <= m_lastStrip[k - first]; ++s)
-      order[start[s]++] = k;
+  // start[s] moves on past each area filed under strip s, and is put back afterwards.
+  for (size_t k = 0; k < areas.size(); ++k) {
+    const int b = stripOf(frameHeight, strips, areas[k].bottom);
+    for (int s = stripOf(frameHeight, strips, areas[k].top); s <= b; ++s)
+      order[start[s]++] = static_cast<int32_t>(k);
   }
   for (int s = strips; s > 0; --s)
     start[s] = start[s - 1];
@@ -202,11 +183,14 @@ void BandPainter::FileGroups(Piece* const* groups, int first, int last, int fram
 }
 
 void BandPainter::DrawStrip(const Job& job, int strip) const {
-  const int height = job.frame.height;
-  const int top = stripTop(height, job.strips, strip);
-  const int bottom = stripTop(height, job.strips, strip + 1) - 1;
-  for (int k = job.stripStart[strip]; k < job.stripStart[strip + 1]; ++k)
-    drawPiecesInRows(*job.groups[job.order[k]], job.frame, job.picture, top, bottom);
+  const int top = stripTop(job.frameHeight, job.strips, strip);
+  const int bottom = stripTop(job.frameHeight, job.strips, strip + 1) - 1;
+  const AreaRoutines& routines = areaRoutines();
+  for (int k = job.stripStart[strip]; k < job.stripStart[strip + 1]; ++k) {
+    const PieceArea& whole = job.areas[job.order[k]];
+    DrawArea part;
+    if (areaInRows(whole, top, bottom, part)) routines.draw[whole.orientation](part);
+  }
 }
 
 void BandPainter::StartWorkers() {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/pixel.h"
+#include "core/prefetch.h"
 #include "puzzle/area_drawing.h"
 #include "puzzle/area_drawing_kernels.h"
 #include "puzzle/piece.h"
@@ -121,10 +122,11 @@ bool usable(const PixelBuffer& buffer) {
 }
 
 // The visible area of one piece on frame rows top..bottom, which the caller has clipped to the
-// frame and both buffers checked usable. False when nothing of the piece shows there.
+// frame and both buffers checked usable, and the frame row of its first cell. False when
+// nothing of the piece shows there.
 template <int O>
 bool areaOf(const PieceRecord& record, const PixelBuffer& frame, const PixelBuffer& picture, int top,
-            int bottom, DrawArea& area) {
+            int bottom, DrawArea& area, int& firstRow) {
   if (!record.mask) return false;
   Walk walk;
   if (!planWalk<O>(record, record.x, record.y, 0, top, frame.width - 1, bottom, walk)) return false;
@@ -141,6 +143,7 @@ bool areaOf(const PieceRecord& record, const PixelBuffer& frame, const PixelBuff
   area.framePitch = framePitch;
   area.rows = walk.r1 - walk.r0 + 1;
   area.columns = walk.c1 - walk.c0 + 1;
+  firstRow = walk.startY;
   if (record.columnMask) {
     const int storedHeight = record.storedHeight();
     area.columnMask = record.columnMask + static_cast<intptr_t>(walk.c0) * storedHeight + walk.r0;
@@ -149,39 +152,44 @@ bool areaOf(const PieceRecord& record, const PixelBuffer& frame, const PixelBuff
   return true;
 }
 
-// Draws the chain onto frame rows top..bottom only, which the caller has clipped to the frame.
+// Draws the chain onto the frame.
 template <int O>
-void drawPiecesRows(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture, int top,
-                    int bottom) {
+void drawPiecesIn(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture) {
   if (!usable(frame) || !usable(picture)) return;
   const AreaRoutine routine = areaRoutines().draw[O];
   for (const Piece* piece = &head; piece; piece = piece->next) {
     DrawArea area;
-    if (piece->geometry && areaOf<O>(*piece->geometry, frame, picture, top, bottom, area)) routine(area);
+    int firstRow;
+    if (piece->geometry && areaOf<O>(*piece->geometry, frame, picture, 0, frame.height - 1, area, firstRow))
+      routine(area);
   }
 }
 
-// Names to the caches the first rows that drawing the head piece on rows top..bottom reads and
-// writes first.
 template <int O>
-void prefetchDrawStartIn(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture, int top,
-                         int bottom) {
-  DrawArea area;
-  if (usable(frame) && usable(picture) && areaOf<O>(*head.geometry, frame, picture, top, bottom, area))
-    prefetchAreaStart<O>(area);
+void gatherAreasIn(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture,
+                   std::vector<PieceArea>& areas) {
+  if (!usable(frame) || !usable(picture)) return;
+  for (const Piece* piece = &head; piece; piece = piece->next) {
+    // The next piece of a joined group lies elsewhere on the heap.
+    if (piece->next) prefetch(&piece->next->geometry);
+    PieceArea entry;
+    int firstRow;
+    if (!piece->geometry ||
+        !areaOf<O>(*piece->geometry, frame, picture, 0, frame.height - 1, entry.area, firstRow))
+      continue;
+    // Orientations 0 and 1 go down the frame from the first cell, 2 and 3 up from it.
+    const int span = (O & 1) ? entry.area.columns : entry.area.rows;
+    entry.orientation = O;
+    entry.top = O < 2 ? firstRow : firstRow - span + 1;
+    entry.bottom = entry.top + span - 1;
+    areas.push_back(entry);
+  }
 }
 
-template <int O>
-void drawPiecesIn(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture) {
-  drawPiecesRows<O>(head, frame, picture, 0, frame.height - 1);
-}
-
-using DrawPiecesRowsRoutine = void (*)(const Piece& head, const PixelBuffer& frame,
-                                       const PixelBuffer& picture, int top, int bottom);
-constexpr DrawPiecesRowsRoutine drawPiecesRowsRoutines[4] = {drawPiecesRows<0>, drawPiecesRows<1>,
-                                                             drawPiecesRows<2>, drawPiecesRows<3>};
-constexpr DrawPiecesRowsRoutine prefetchDrawStartRoutines[4] = {
-    prefetchDrawStartIn<0>, prefetchDrawStartIn<1>, prefetchDrawStartIn<2>, prefetchDrawStartIn<3>};
+using GatherAreasRoutine = void (*)(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture,
+                                    std::vector<PieceArea>& areas);
+constexpr GatherAreasRoutine gatherAreasRoutines[4] = {gatherAreasIn<0>, gatherAreasIn<1>, gatherAreasIn<2>,
+                                                       gatherAreasIn<3>};
 
 // The scaled variant walks the destination and maps each of its pixels back to a stored cell
 // through a 16.16 scale. Its scale is fixed at 1, so it gives the same picture as drawPieces.
@@ -311,28 +319,35 @@ const ComposeMaskRoutine composeMaskRoutines[4] = {composeMaskIn<0>, composeMask
 const MarkOutlineRoutine markOutlineRoutines[4] = {markOutlineIn<0>, markOutlineIn<1>, markOutlineIn<2>,
                                                    markOutlineIn<3>};
 
-namespace {
-
-// Calls routines[orientation of the head] on rows top..bottom clipped to the frame, if any remain.
-void onRowsOfFrame(const DrawPiecesRowsRoutine (&routines)[4], const Piece& head, const PixelBuffer& frame,
-                   const PixelBuffer& picture, int top, int bottom) {
-  if (!head.geometry) return;
-  top = std::max(top, 0);
-  bottom = std::min(bottom, frame.height - 1);
-  if (top > bottom) return;
-  routines[head.geometry->orientation & 3](head, frame, picture, top, bottom);
+void gatherAreas(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture,
+                 std::vector<PieceArea>& areas) {
+  if (head.geometry) gatherAreasRoutines[head.geometry->orientation & 3](head, frame, picture, areas);
 }
 
-}  // namespace
-
-void drawPiecesInRows(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture, int top,
-                      int bottom) {
-  onRowsOfFrame(drawPiecesRowsRoutines, head, frame, picture, top, bottom);
-}
-
-void prefetchDrawStart(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture, int top,
-                       int bottom) {
-  onRowsOfFrame(prefetchDrawStartRoutines, head, frame, picture, top, bottom);
+bool areaInRows(const PieceArea& whole, int top, int bottom, DrawArea& part) {
+  const int from = std::max(top, whole.top);
+  const int to = std::min(bottom, whole.bottom);
+  if (from > to) return false;
+  const DrawArea& a = whole.area;
+  const int o = whole.orientation & 3;
+  // Orientations 0 and 1 put the area's first cell on its top row, 2 and 3 on its bottom one;
+  // 0 and 2 lay stored rows along frame rows, 1 and 3 stored columns.
+  const int first = o < 2 ? from - whole.top : whole.bottom - to;
+  const intptr_t down = o < 2 ? a.framePitch : -a.framePitch;
+  part = a;
+  part.destination += first * down;
+  if ((o & 1) == 0) {
+    part.mask += first * a.maskStride;
+    part.source += first * a.sourceStride;
+    if (part.columnMask) part.columnMask += first;
+    part.rows = to - from + 1;
+  } else {
+    part.mask += first;
+    part.source += first;
+    if (part.columnMask) part.columnMask += first * a.columnStride;
+    part.columns = to - from + 1;
+  }
+  return true;
 }
 
 void removeOwnArea(uint8_t* canvas, int width, int height, int shift) {

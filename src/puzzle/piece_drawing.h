@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/pixel_buffer.h"
+#include "puzzle/area_drawing.h"
 
 class Piece;
 
@@ -19,17 +21,26 @@ extern const DrawPiecesRoutine drawScaledPiecesRoutines[4];
 extern const ComposeMaskRoutine composeMaskRoutines[4];
 extern const MarkOutlineRoutine markOutlineRoutines[4];
 
-// What a group's Draw leaves on frame rows top..bottom, and nothing outside them: the same
-// routine for the head's orientation, clipped to the band. Bands drawn one by one in any order
-// give the frame one Draw gives.
-void drawPiecesInRows(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture, int top,
-                      int bottom);
+// One piece's visible part of the frame, as drawing it needs it: the area, the orientation it
+// is drawn in, and the frame rows it covers, top..bottom. A frame's pieces are gathered into a
+// list of these before any is drawn, so that drawing reads one list in order instead of
+// following each group's pieces and records about the heap.
+struct PieceArea {
+  DrawArea area;
+  int orientation;
+  int top, bottom;
+};
 
-// Asks the caches for what drawing the head piece of a group on frame rows top..bottom touches
-// first, its first stored rows of mask and picture and the frame under them, so that a caller
-// can ask for the next group's while it draws one. Changes nothing.
-void prefetchDrawStart(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture, int top,
-                       int bottom);
+// Appends the visible part of every piece of the group, head first, in the head's orientation,
+// to areas; a piece that shows nowhere on the frame adds nothing. Drawing the appended areas in
+// order leaves what the group's Draw leaves.
+void gatherAreas(const Piece& head, const PixelBuffer& frame, const PixelBuffer& picture,
+                 std::vector<PieceArea>& areas);
+
+// The part of a gathered area that lies on frame rows top..bottom; false when none does.
+// Drawing the parts of an area on rows that together cover it, in any order, leaves what
+// drawing it whole leaves.
+bool areaInRows(const PieceArea& whole, int top, int bottom, DrawArea& part);
 
 // The shadow's two steps after composing: zeroes every canvas byte whose position shift
 // columns right and shift rows down holds a non-zero byte (the canvas is width x height with

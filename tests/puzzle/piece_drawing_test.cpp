@@ -127,17 +127,32 @@ TEST_F(PieceDrawingTest, DrawAndDrawScaledMatchTheOrientationTable) {
   }
 }
 
-TEST_F(PieceDrawingTest, DrawingInRowsTouchesOnlyThoseRows) {
+// A group's gathered areas drawn whole give its Draw's frame, and their parts on a band of rows
+// give that frame on those rows and nothing elsewhere.
+TEST_F(PieceDrawingTest, GatheredAreasDrawWhatDrawDrawsAndTheirPartsOnlyTheirRows) {
   std::mt19937 rng(4);
   const Image16 picture = testPicture(kPictureSize, kPictureSize);
+  const AreaRoutines& routines = areaRoutines();
   for (int trial = 0; trial < 200; ++trial) {
     Piece* head = randomGroup(rng, trial % 4);
-    // Bands may reach past either edge of the frame, or be empty.
-    const int top = static_cast<int>(rng() % (kFrameHeight + 10)) - 5;
-    const int bottom = top + static_cast<int>(rng() % 30) - 3;
     Image16 whole(kFrameWidth, kFrameHeight);
     whole.fill(0x1234);
     head->Draw(whole.buffer, picture.buffer);
+    Image16 gathered(kFrameWidth, kFrameHeight);
+    gathered.fill(0x1234);
+    std::vector<PieceArea> areas;
+    gatherAreas(*head, gathered.buffer, picture.buffer, areas);
+    for (const PieceArea& area : areas) {
+      ASSERT_LE(0, area.top);
+      ASSERT_LE(area.top, area.bottom);
+      ASSERT_LT(area.bottom, kFrameHeight);
+      routines.draw[area.orientation](area.area);
+    }
+    ASSERT_TRUE(gathered.paddingIntact()) << trial;
+    ASSERT_EQ(gathered.bytes, whole.bytes) << "trial " << trial;
+    // Bands may reach past either edge of the frame, or be empty.
+    const int top = static_cast<int>(rng() % (kFrameHeight + 10)) - 5;
+    const int bottom = top + static_cast<int>(rng() % 30) - 3;
     Image16 expected(kFrameWidth, kFrameHeight);
     expected.fill(0x1234);
     for (int y = std::max(top, 0); y <= std::min(bottom, kFrameHeight - 1); ++y)
@@ -145,7 +160,15 @@ TEST_F(PieceDrawingTest, DrawingInRowsTouchesOnlyThoseRows) {
         expected.at(x, y) = whole.at(x, y);
     Image16 frame(kFrameWidth, kFrameHeight);
     frame.fill(0x1234);
-    drawPiecesInRows(*head, frame.buffer, picture.buffer, top, bottom);
+    for (const PieceArea& area : areas) {
+      DrawArea part;
+      if (!areaInRows(area, top, bottom, part)) continue;
+      // The same place on another frame of the same shape.
+      part.destination = reinterpret_cast<Pixel16*>(frame.buffer.pixels) +
+                         (part.destination - reinterpret_cast<Pixel16*>(gathered.buffer.pixels));
+      routines.draw[area.orientation](part);
+    }
+    ASSERT_TRUE(frame.paddingIntact()) << trial;
     ASSERT_EQ(frame.bytes, expected.bytes) << "trial " << trial << " rows " << top << ".." << bottom;
     delete head;
   }
