@@ -25,6 +25,13 @@ inline __m512i reversedWords(__m512i v) {
   return _mm512_permutexvar_epi16(order, v);
 }
 
+// Lane k takes lane 31 - k, of 32 bytes.
+inline __m256i reversedBytes(__m256i v) {
+  const __m256i withinHalves = _mm256_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2,
+                                               3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, withinHalves), 0x4E);
+}
+
 // The picture where the mask shows it, black on its outline: what a block stores where show is
 // set.
 inline __m512i drawnWords(__m512i cells, __m512i picture, __mmask32& show) {
@@ -33,32 +40,41 @@ inline __m512i drawnWords(__m512i cells, __m512i picture, __mmask32& show) {
   return _mm512_mask_blend_epi16(outline, picture, _mm512_set1_epi16(static_cast<short>(kBlack)));
 }
 
-// Orientations 0 and 2: each stored row in blocks of 32 cells, rightward or leftward.
+// One block of 32 cells of a stored row onto the 32 frame pixels from frame on: lane k shows
+// the row's cell k in orientation 0; in 2 the row runs leftward, and lane k shows cell 31 - k.
+template <int O>
+inline void drawRowBlock(__m256i bytes, __m512i picture, Pixel16* frame) {
+  if constexpr (O == 2) {
+    bytes = reversedBytes(bytes);
+    picture = reversedWords(picture);
+  }
+  const __mmask32 show = _mm256_test_epi8_mask(bytes, bytes);
+  const __mmask32 outline = _mm256_cmpeq_epi8_mask(bytes, _mm256_set1_epi8(static_cast<char>(kOutline)));
+  _mm512_mask_storeu_epi16(
+      frame, show, _mm512_mask_blend_epi16(outline, picture, _mm512_set1_epi16(static_cast<short>(kBlack))));
+}
+
+// Orientations 0 and 2: each stored row in blocks of 32 cells, rightward or leftward. A row of
+// at least 32 cells is read by plain loads, its last block overlapping the one before and
+// storing its cells again with the same values; computing a lane mask for every block and
+// loading through it costs this processor a quarter of the kernel's time (measured). A shorter
+// row is one block loaded through a mask.
 template <int O>
 void drawRows(const DrawArea& a) {
   const int n = a.columns;
   walkRows<O>(a, [n](const uint8_t* mask, const Pixel16* source, Pixel16* destination) {
-    for (int c = 0; c < n; c += kLanes) {
-      const int count = std::min(kLanes, n - c);
-      const __mmask32 lanes = lowLanes(count);
-      const __m256i bytes = _mm256_maskz_loadu_epi8(lanes, mask + c);
-      __m512i picture = _mm512_maskz_loadu_epi16(lanes, source + c);
-      if constexpr (O == 0) {
-        // Lane k of the block is cell c + k: the mask bytes give the lanes as they are.
-        const __mmask32 show = _mm256_test_epi8_mask(bytes, bytes);
-        const __mmask32 outline =
-            _mm256_cmpeq_epi8_mask(bytes, _mm256_set1_epi8(static_cast<char>(kOutline)));
-        const __m512i drawn =
-            _mm512_mask_blend_epi16(outline, picture, _mm512_set1_epi16(static_cast<short>(kBlack)));
-        _mm512_mask_storeu_epi16(destination + c, show, drawn);
-      } else {
-        // Cell c + k lands on destination - c - k: lane 31 - k of the 32 pixels that end there.
-        const __m512i cells = reversedWords(_mm512_cvtepu8_epi16(bytes));
-        picture = reversedWords(picture);
-        __mmask32 show;
-        const __m512i drawn = drawnWords(cells, picture, show);
-        _mm512_mask_storeu_epi16(destination - c - (kLanes - 1), show, drawn);
-      }
+    auto frameAt = [destination](int c) { return O == 0 ? destination + c : destination - c - (kLanes - 1); };
+    if (n < kLanes) {
+      const __mmask32 lanes = lowLanes(n);
+      drawRowBlock<O>(_mm256_maskz_loadu_epi8(lanes, mask), _mm512_maskz_loadu_epi16(lanes, source),
+                      frameAt(0));
+      return;
+    }
+    for (int c = 0;; c += kLanes) {
+      const int at = std::min(c, n - kLanes);
+      drawRowBlock<O>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + at)),
+                      _mm512_loadu_si512(source + at), frameAt(at));
+      if (at == n - kLanes) return;
     }
   });
 }
@@ -178,13 +194,6 @@ void drawTurnedBlocks(const DrawArea& a) {
       }
     }
   }
-}
-
-// Lane k takes lane 31 - k, of 32 bytes.
-inline __m256i reversedBytes(__m256i v) {
-  const __m256i withinHalves = _mm256_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2,
-                                               3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, withinHalves), 0x4E);
 }
 
 // Eight pixels from each of four picture rows as the four quarters of one register.
