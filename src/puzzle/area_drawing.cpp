@@ -3,7 +3,9 @@
 #include "puzzle/area_drawing_kernels.h"
 
 const AreaRoutines portableAreaRoutines = {
-    "portable", {drawAlongRows<0, 8>, drawAlongColumns<1, 8>, drawAlongRows<2, 8>, drawAlongColumns<3, 8>}};
+    "portable",
+    {drawAlongRows<0, 8>, drawAlongColumns<1, 8>, drawAlongRows<2, 8>, drawAlongColumns<3, 8>},
+    {warmAlong<0, 8>, warmAlong<1, 8>, warmAlong<2, 8>, warmAlong<3, 8>}};
 
 const std::vector<const AreaRoutines*>& runnableAreaRoutines() {
   static const std::vector<const AreaRoutines*> sets = [] {

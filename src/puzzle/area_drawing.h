@@ -26,10 +26,13 @@ struct DrawArea {
 // leave the frame alone, outline cells are black, the rest show the picture.
 using AreaRoutine = void (*)(const DrawArea& area);
 
-// The four orientations' routines built for one instruction set.
+// The four orientations' routines built for one instruction set. warm[o] draws nothing: it asks
+// the caches, without waiting, for every line that draw[o] will read and write for the area, so
+// that a small area drawn soon after finds them there.
 struct AreaRoutines {
   const char* instructionSet;
   AreaRoutine draw[4];
+  AreaRoutine warm[4];
 };
 
 extern const AreaRoutines portableAreaRoutines;

@@ -7,4 +7,6 @@
 #include "puzzle/area_drawing_kernels.h"
 
 const AreaRoutines avx2AreaRoutines = {
-    "avx2", {drawAlongRows<0, 16>, drawAlongColumns<1, 16>, drawAlongRows<2, 16>, drawAlongColumns<3, 16>}};
+    "avx2",
+    {drawAlongRows<0, 16>, drawAlongColumns<1, 16>, drawAlongRows<2, 16>, drawAlongColumns<3, 16>},
+    {warmAlong<0, 16>, warmAlong<1, 16>, warmAlong<2, 16>, warmAlong<3, 16>}};

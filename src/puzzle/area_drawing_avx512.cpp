@@ -262,7 +262,22 @@ void drawColumns(const DrawArea& a) {
   }
 }
 
+// The lines drawRows or drawColumns will use: the mask by columns where drawColumns reads it so.
+template <int O>
+void warm(const DrawArea& a) {
+  bool byColumns = false;
+  if constexpr ((O & 1) != 0) {
+    if (a.columnMask && a.rows >= 32 && a.columns >= 8) {
+      byColumns = true;
+    } else if (!(a.rows >= 8 && a.columns >= kLanes)) {
+      byColumns = drawsColumnRuns(a);
+    }
+  }
+  warmLines<O>(a, byColumns);
+}
+
 }  // namespace
 
 const AreaRoutines avx512AreaRoutines = {"avx512",
-                                         {drawRows<0>, drawColumns<1>, drawRows<2>, drawColumns<3>}};
+                                         {drawRows<0>, drawColumns<1>, drawRows<2>, drawColumns<3>},
+                                         {warm<0>, warm<1>, warm<2>, warm<3>}};

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/pixel.h"
+#include "core/prefetch.h"
 #include "puzzle/area_drawing.h"
 #include "puzzle/piece_record.h"
 
@@ -503,10 +504,15 @@ void drawColumnRunsOf16(const DrawArea& a) {
 }
 #endif
 
+// Whether the sixteen-lane kernels draw a turned area by its mask's columns.
+inline bool drawsColumnRuns(const DrawArea& a) {
+  return a.columnMask && a.rows >= 16 && a.columns >= 8;
+}
+
 template <int O, int Lanes>
 void drawAlongColumns(const DrawArea& a) {
 #if defined(__AVX2__)
-  if (Lanes == 16 && a.columnMask && a.rows >= 16 && a.columns >= 8) {
+  if (Lanes == 16 && drawsColumnRuns(a)) {
     drawColumnRunsOf16<O>(a);
     return;
   }
@@ -516,6 +522,42 @@ void drawAlongColumns(const DrawArea& a) {
   }
 #endif
   drawColumnBlocksOf8<O>(a);
+}
+
+// Names to the caches every line that drawing an area in orientation O reads and writes: its
+// mask, row by row or (byColumns) column by column, each stored row's picture pixels and each
+// frame row it covers, the rows by their first and last lines. The lines of an area's rows lie a
+// pitch apart, and its place in the picture and on the frame has nothing to do with the last
+// area's; a small area is drawn before the processor's own prefetchers have found its rows.
+template <int O>
+void warmLines(const DrawArea& a, bool byColumns) {
+  if (a.rows <= 0 || a.columns <= 0) return;
+  const uint8_t* mask = byColumns ? a.columnMask : a.mask;
+  const intptr_t maskBytes =
+      byColumns ? (a.columns - 1) * a.columnStride + a.rows : (a.rows - 1) * a.maskStride + a.columns;
+  for (intptr_t k = 0; k < maskBytes; k += 64)
+    prefetch(mask + k);
+  prefetch(mask + maskBytes - 1);
+  const Pixel16* source = a.source;
+  for (int i = 0; i < a.rows; ++i, source += a.sourceStride) {
+    prefetch(source);
+    prefetch(source + a.columns - 1);
+  }
+  // Frame rows run along stored rows in orientations 0 and 2, along stored columns in 1 and 3;
+  // each from its leftmost pixel.
+  const int frameRows = (O & 1) ? a.columns : a.rows;
+  const int across = (O & 1) ? a.rows : a.columns;
+  const intptr_t down = O == 0 || O == 1 ? a.framePitch : -a.framePitch;
+  const Pixel16* row = O == 0 || O == 3 ? a.destination : a.destination - (across - 1);
+  for (int r = 0; r < frameRows; ++r, row += down) {
+    prefetch(row);
+    prefetch(row + across - 1);
+  }
+}
+
+template <int O, int Lanes>
+void warmAlong(const DrawArea& a) {
+  warmLines<O>(a, (O & 1) && Lanes == 16 && drawsColumnRuns(a));
 }
 
 }  // namespace

@@ -62,6 +62,16 @@ inline void prefetchGroup(Piece* const* groups, int k, int first) {
   }
 }
 
+// An area of fewer cells than this has its lines named two areas before it is drawn. The lines of
+// a larger one come in while its first rows are drawn: the processor's prefetchers follow its
+// rows, and naming them all would push the areas being drawn out of the first cache.
+constexpr int64_t kWarmCells = 4096;
+constexpr int kWarmAhead = 2;
+
+inline void warmIfSmall(const AreaRoutines& routines, const DrawArea& area, int orientation) {
+  if (static_cast<int64_t>(area.rows) * area.columns < kWarmCells) routines.warm[orientation](area);
+}
+
 inline void spinPause() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
@@ -122,10 +132,12 @@ void BandPainter::GatherAreas(Piece* const* groups, int first, int last, const P
 
 void BandPainter::DrawAreas(const std::vector<PieceArea>& areas) const {
   const AreaRoutines& routines = areaRoutines();
-  // A piece's rows lie a constant pitch apart, which the processor's own prefetchers follow;
-  // naming the next area's first rows as well measured no faster.
-  for (const PieceArea& area : areas)
-    routines.draw[area.orientation](area.area);
+  const size_t count = areas.size();
+  for (size_t k = 0; k < count; ++k) {
+    if (k + kWarmAhead < count)
+      warmIfSmall(routines, areas[k + kWarmAhead].area, areas[k + kWarmAhead].orientation);
+    routines.draw[areas[k].orientation](areas[k].area);
+  }
 }
 
 void BandPainter::DrawStrips() {
@@ -186,9 +198,14 @@ void BandPainter::DrawStrip(const Job& job, int strip) const {
   const int top = stripTop(job.frameHeight, job.strips, strip);
   const int bottom = stripTop(job.frameHeight, job.strips, strip + 1) - 1;
   const AreaRoutines& routines = areaRoutines();
-  for (int k = job.stripStart[strip]; k < job.stripStart[strip + 1]; ++k) {
-    const PieceArea& whole = job.areas[job.order[k]];
+  const int end = job.stripStart[strip + 1];
+  for (int k = job.stripStart[strip]; k < end; ++k) {
     DrawArea part;
+    if (k + kWarmAhead < end) {
+      const PieceArea& ahead = job.areas[job.order[k + kWarmAhead]];
+      if (areaInRows(ahead, top, bottom, part)) warmIfSmall(routines, part, ahead.orientation);
+    }
+    const PieceArea& whole = job.areas[job.order[k]];
     if (areaInRows(whole, top, bottom, part)) routines.draw[whole.orientation](part);
   }
 }

@@ -61,6 +61,9 @@ struct AreaScene {
       area.columnMask = byColumns.data();
       area.columnStride = rows;
     }
+    // Warming draws nothing: a frame it touched comes out empty and fails the comparison.
+    routines.warm[orientation](area);
+    if (out != frame) return {};
     routines.draw[orientation](area);
     return out;
   }
