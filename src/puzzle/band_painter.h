@@ -14,9 +14,9 @@ class Piece;
 // caller gathers the visible area of every piece of every group, in drawing order, into one
 // list (the pieces and their records lie scattered over the heap, and following them costs
 // more than drawing a small piece); drawing then reads that list in order, and asks for the
-// lines of each small area two areas before it draws it. A small picture is
-// drawn in one pass on the caller's thread: its drawing costs less than waking a worker. A large
-// one is cut into horizontal strips, a few for each core, which the caller's thread and the
+// lines of each small area two areas before it draws it. A small picture is drawn in one pass
+// on the caller's thread: its drawing costs less than waking a worker. A large one is cut into
+// horizontal strips, a few for each core, which the caller's thread and the
 // workers take one at a time until none is left, so a worker that wakes late or is held up by
 // another program only draws fewer strips. Each area is filed under the strips its rows reach,
 // in drawing order, once; a strip draws its own list, each area clipped to its rows, and no two
