@@ -207,16 +207,19 @@ constexpr int kTestedColumns = 96;
 // its frame pixels rightward from destination in orientation 0, leftward in 2. Within a piece
 // the rows lie a constant pitch apart, which the processor's own prefetchers follow; asking for
 // the rows ahead as well only costs instructions (measured).
+// The walks copy what they need of the area first: as far as the compiler knows, every store to
+// the frame may change the area, and it would read each field again after each one.
 template <int O, typename DrawRow>
 inline void walkRows(const DrawArea& a, DrawRow drawRow) {
   const uint8_t* mask = a.mask;
   const Pixel16* source = a.source;
   Pixel16* destination = a.destination;
+  const intptr_t maskStride = a.maskStride, sourceStride = a.sourceStride;
   const intptr_t frameStep = O == 0 ? a.framePitch : -a.framePitch;
-  for (int r = 0; r < a.rows; ++r) {
+  for (int r = a.rows; r > 0; --r) {
     drawRow(mask, source, destination);
-    mask += a.maskStride;
-    source += a.sourceStride;
+    mask += maskStride;
+    source += sourceStride;
     destination += frameStep;
   }
 }
@@ -268,24 +271,31 @@ struct TurnedArea {
 // block from stored row i0 and column j0, run being the frame run of stored column j0 (lane k
 // showing stored row i0 + k in orientation 3, i0 + Rows - 1 - k in 1, where frame runs go right
 // as stored rows go up) and the next column's run a frame pitch on in orientation 1, back in 3.
+// A block is too large for the compiler to take into the walk by itself, and calling it for
+// every block costs as much as a tenth of drawing it: drawBlock must be always_inline.
 template <int O, int Rows, typename DrawBlock>
 inline void walkColumnRuns(const DrawArea& a, DrawBlock drawBlock) {
-  for (int rowBlock = 0; rowBlock < a.rows; rowBlock += Rows) {
-    const int i0 = std::min(rowBlock, a.rows - Rows);
-    for (int columnBlock = 0; columnBlock < a.columns; columnBlock += 8) {
-      const int j0 = std::min(columnBlock, a.columns - 8);
-      drawBlock(i0, j0,
-                O == 1 ? a.destination + j0 * a.framePitch - (i0 + Rows - 1)
-                       : a.destination - j0 * a.framePitch + i0);
+  const int rows = a.rows, columns = a.columns;
+  Pixel16* const destination = a.destination;
+  const intptr_t pitch = a.framePitch;
+  for (int rowBlock = 0; rowBlock < rows; rowBlock += Rows) {
+    const int i0 = std::min(rowBlock, rows - Rows);
+    for (int columnBlock = 0; columnBlock < columns; columnBlock += 8) {
+      const int j0 = std::min(columnBlock, columns - 8);
+      drawBlock(i0, j0, O == 1 ? destination + j0 * pitch - (i0 + Rows - 1) : destination - j0 * pitch + i0);
     }
   }
 }
 
-// The stored row that register t of a column-run block from stored row i0 holds in its part
-// part (eight rows to a part), in the lane order of the block's frame runs.
+// The picture rows of a column-run block from stored row i0, in the lane order of its frame
+// runs: register t of part p (eight rows to a part) holds the row at first + (8 p + t) steps.
 template <int O, int Rows>
-inline int columnRunRow(int i0, int part, int t) {
-  return O == 3 ? i0 + 8 * part + t : i0 + Rows - 1 - 8 * part - t;
+inline const Pixel16* columnRunFirstRow(const Pixel16* columns, intptr_t sourceStride, int i0) {
+  return columns + (O == 3 ? i0 : i0 + Rows - 1) * sourceStride;
+}
+template <int O>
+constexpr intptr_t columnRunStep(intptr_t sourceStride) {
+  return O == 3 ? sourceStride : -sourceStride;
 }
 
 // Orientations 1 and 3: a stored row lies along a frame column. Eight stored rows by eight
@@ -466,41 +476,48 @@ template <int O>
 void drawColumnRunsOf16(const DrawArea& a) {
   constexpr int kRows = 16;
   const intptr_t runStep = O == 1 ? a.framePitch : -a.framePitch;
-  walkColumnRuns<O, kRows>(a, [&a, runStep](int i0, int j0, Pixel16* run) {
-    U8x16 cells[8];
-    U8x16 any = U8x16{}, all = ~U8x16{};
+  const uint8_t* const columnMask = a.columnMask;
+  const intptr_t columnStride = a.columnStride;
+  const Pixel16* const source = a.source;
+  const intptr_t sourceStride = a.sourceStride;
+  walkColumnRuns<O, kRows>(
+      a, [=](int i0, int j0, Pixel16* run) __attribute__((always_inline)) {
+        U8x16 cells[8];
+        U8x16 any = U8x16{}, all = ~U8x16{};
+        const uint8_t* column = columnMask + j0 * columnStride + i0;
 #pragma GCC unroll 8
-    for (int j = 0; j < 8; ++j) {
-      cells[j] = load<U8x16>(a.columnMask + (j0 + j) * a.columnStride + i0);
-      any |= cells[j];
-      all &= cells[j];
-    }
-    const U64x2 anyWords = reinterpret_cast<U64x2>(any);
-    if ((anyWords[0] | anyWords[1]) == 0) return;  // wholly outside
-    const Pixel16* columns = a.source + j0;
-    U16x16 s[8], st[8];
+        for (int j = 0; j < 8; ++j, column += columnStride) {
+          cells[j] = load<U8x16>(column);
+          any |= cells[j];
+          all &= cells[j];
+        }
+        const U64x2 anyWords = reinterpret_cast<U64x2>(any);
+        if ((anyWords[0] | anyWords[1]) == 0) return;  // wholly outside
+        const intptr_t step = columnRunStep<O>(sourceStride);
+        const Pixel16* low = columnRunFirstRow<O, kRows>(source + j0, sourceStride, i0);
+        const Pixel16* high = low + 8 * step;
+        U16x16 s[8], st[8];
 #pragma GCC unroll 8
-    for (int t = 0; t < 8; ++t) {
-      const U16x8 low = load<U16x8>(columns + columnRunRow<O, kRows>(i0, 0, t) * a.sourceStride);
-      const U16x8 high = load<U16x8>(columns + columnRunRow<O, kRows>(i0, 1, t) * a.sourceStride);
-      s[t] = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    }
-    transposeHalves(s, st);
-    const U64x2 allWords = reinterpret_cast<U64x2>(all);
-    if (allWords[0] == kAllInside && allWords[1] == kAllInside) {
+        for (int t = 0; t < 8; ++t, low += step, high += step)
+          s[t] = __builtin_shufflevector(load<U16x8>(low), load<U16x8>(high), 0, 1, 2, 3, 4, 5, 6, 7, 8, 9,
+                                         10, 11, 12, 13, 14, 15);
+        transposeHalves(s, st);
+        const U64x2 allWords = reinterpret_cast<U64x2>(all);
+        if (allWords[0] == kAllInside && allWords[1] == kAllInside) {
 #pragma GCC unroll 8
-      for (int j = 0; j < 8; ++j, run += runStep)
-        store(run, st[j]);
-      return;
-    }
+          for (int j = 0; j < 8; ++j, run += runStep)
+            store(run, st[j]);
+          return;
+        }
 #pragma GCC unroll 8
-    for (int j = 0; j < 8; ++j, run += runStep) {
-      U8x16 bytes = cells[j];
-      if constexpr (O == 1)
-        bytes = __builtin_shufflevector(bytes, bytes, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-      store(run, blend(__builtin_convertvector(bytes, U16x16), st[j], load<U16x16>(run)));
-    }
-  });
+        for (int j = 0; j < 8; ++j, run += runStep) {
+          U8x16 bytes = cells[j];
+          if constexpr (O == 1)
+            bytes =
+                __builtin_shufflevector(bytes, bytes, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+          store(run, blend(__builtin_convertvector(bytes, U16x16), st[j], load<U16x16>(run)));
+        }
+      });
 }
 #endif
 
