@@ -214,49 +214,43 @@ template <int O>
 void drawTurnedRuns(const DrawArea& a) {
   constexpr int kRows = 32;
   const intptr_t runStep = O == 1 ? a.framePitch : -a.framePitch;
-  const uint8_t* const columnMask = a.columnMask;
   const intptr_t columnStride = a.columnStride;
-  const Pixel16* const source = a.source;
-  const intptr_t sourceStride = a.sourceStride;
-  walkColumnRuns<O, kRows>(
-      a, [=](int i0, int j0, Pixel16* run) __attribute__((always_inline)) {
-        __m256i cells[8];
-        __m256i any = _mm256_setzero_si256(), all = _mm256_set1_epi8(-1);
-        const uint8_t* column = columnMask + j0 * columnStride + i0;
+  const intptr_t step = columnRunStep<O>(a.sourceStride);
+  const auto drawBlock = [=](const uint8_t* column, const Pixel16* r0, Pixel16* run)
+      __attribute__((always_inline)) {
+    __m256i cells[8];
+    __m256i any = _mm256_setzero_si256(), all = _mm256_set1_epi8(-1);
 #pragma GCC unroll 8
-        for (int j = 0; j < 8; ++j, column += columnStride) {
-          cells[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column));
-          any = _mm256_or_si256(any, cells[j]);
-          all = _mm256_and_si256(all, cells[j]);
-        }
-        if (_mm256_testz_si256(any, any)) return;  // wholly outside: the frame keeps every pixel
-        const intptr_t step = columnRunStep<O>(sourceStride);
-        const Pixel16* r0 = columnRunFirstRow<O, kRows>(source + j0, sourceStride, i0);
-        const Pixel16* r1 = r0 + 8 * step;
-        const Pixel16* r2 = r1 + 8 * step;
-        const Pixel16* r3 = r2 + 8 * step;
-        __m512i s[8], st[8];
+    for (int j = 0; j < 8; ++j, column += columnStride) {
+      cells[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column));
+      any = _mm256_or_si256(any, cells[j]);
+      all = _mm256_and_si256(all, cells[j]);
+    }
+    if (_mm256_testz_si256(any, any)) return;  // wholly outside: the frame keeps every pixel
+    const Pixel16* r1 = r0 + 8 * step;
+    const Pixel16* r2 = r1 + 8 * step;
+    const Pixel16* r3 = r2 + 8 * step;
+    __m512i s[8], st[8];
 #pragma GCC unroll 8
-        for (int t = 0; t < 8; ++t, r0 += step, r1 += step, r2 += step, r3 += step)
-          s[t] = quartersOf(r0, r1, r2, r3);
-        transposeQuarters(s, st);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(all, _mm256_set1_epi8(-1))) == -1) {
+    for (int t = 0; t < 8; ++t, r0 += step, r1 += step, r2 += step, r3 += step)
+      s[t] = quartersOf(r0, r1, r2, r3);
+    transposeQuarters(s, st);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(all, _mm256_set1_epi8(-1))) == -1) {
 #pragma GCC unroll 8
-          for (int j = 0; j < 8; ++j, run += runStep)
-            _mm512_storeu_si512(run, st[j]);
-          return;
-        }
+      for (int j = 0; j < 8; ++j, run += runStep)
+        _mm512_storeu_si512(run, st[j]);
+      return;
+    }
 #pragma GCC unroll 8
-        for (int j = 0; j < 8; ++j, run += runStep) {
-          const __m256i bytes = O == 1 ? reversedBytes(cells[j]) : cells[j];
-          const __mmask32 show = _mm256_test_epi8_mask(bytes, bytes);
-          const __mmask32 outline =
-              _mm256_cmpeq_epi8_mask(bytes, _mm256_set1_epi8(static_cast<char>(kOutline)));
-          _mm512_mask_storeu_epi16(
-              run, show,
-              _mm512_mask_blend_epi16(outline, st[j], _mm512_set1_epi16(static_cast<short>(kBlack))));
-        }
-      });
+    for (int j = 0; j < 8; ++j, run += runStep) {
+      const __m256i bytes = O == 1 ? reversedBytes(cells[j]) : cells[j];
+      const __mmask32 show = _mm256_test_epi8_mask(bytes, bytes);
+      const __mmask32 outline = _mm256_cmpeq_epi8_mask(bytes, _mm256_set1_epi8(static_cast<char>(kOutline)));
+      _mm512_mask_storeu_epi16(
+          run, show, _mm512_mask_blend_epi16(outline, st[j], _mm512_set1_epi16(static_cast<short>(kBlack))));
+    }
+  };
+  walkColumnRuns<O, kRows>(a, drawBlock);
 }
 
 template <int O>

@@ -267,32 +267,36 @@ struct TurnedArea {
 
 // Walks an area in a quarter turn that brings its mask column by column, in blocks of Rows stored
 // rows by eight stored columns; the last block of a row or column of blocks overlaps the one
-// before, which its kernel draws again with the same values. drawBlock(i0, j0, run) draws the
-// block from stored row i0 and column j0, run being the frame run of stored column j0 (lane k
-// showing stored row i0 + k in orientation 3, i0 + Rows - 1 - k in 1, where frame runs go right
-// as stored rows go up) and the next column's run a frame pitch on in orientation 1, back in 3.
-// A block is too large for the compiler to take into the walk by itself, and calling it for
-// every block costs as much as a tenth of drawing it: drawBlock must be always_inline.
+// before, which its kernel draws again with the same values. drawBlock(column, row, run) draws
+// the block from stored row i0 and column j0: column holds the mask of stored column j0 from row
+// i0, the next column's a column stride on; row is the picture row of lane 0 of the block's frame
+// runs, the next lane's a columnRunStep on (lane k showing stored row i0 + k in orientation 3,
+// i0 + Rows - 1 - k in 1, where frame runs go right as stored rows go up); run is the frame run
+// of stored column j0, the next column's a frame pitch on in orientation 1, back in 3. A block
+// is too large for the compiler to take into the walk by itself, and calling it for every block
+// costs as much as a tenth of drawing it: drawBlock must be always_inline. The walk copies what
+// it needs of the area first (so must drawBlock): as far as the compiler knows, every store to
+// the frame may change the area, and it would read each field again after each one.
 template <int O, int Rows, typename DrawBlock>
 inline void walkColumnRuns(const DrawArea& a, DrawBlock drawBlock) {
   const int rows = a.rows, columns = a.columns;
+  const uint8_t* const columnMask = a.columnMask;
+  const intptr_t columnStride = a.columnStride;
+  const Pixel16* const source = a.source;
+  const intptr_t sourceStride = a.sourceStride;
   Pixel16* const destination = a.destination;
   const intptr_t pitch = a.framePitch;
   for (int rowBlock = 0; rowBlock < rows; rowBlock += Rows) {
     const int i0 = std::min(rowBlock, rows - Rows);
+    const intptr_t firstRow = (O == 3 ? i0 : i0 + Rows - 1) * sourceStride;
     for (int columnBlock = 0; columnBlock < columns; columnBlock += 8) {
       const int j0 = std::min(columnBlock, columns - 8);
-      drawBlock(i0, j0, O == 1 ? destination + j0 * pitch - (i0 + Rows - 1) : destination - j0 * pitch + i0);
+      drawBlock(columnMask + j0 * columnStride + i0, source + firstRow + j0,
+                O == 1 ? destination + j0 * pitch - (i0 + Rows - 1) : destination - j0 * pitch + i0);
     }
   }
 }
 
-// The picture rows of a column-run block from stored row i0, in the lane order of its frame
-// runs: register t of part p (eight rows to a part) holds the row at first + (8 p + t) steps.
-template <int O, int Rows>
-inline const Pixel16* columnRunFirstRow(const Pixel16* columns, intptr_t sourceStride, int i0) {
-  return columns + (O == 3 ? i0 : i0 + Rows - 1) * sourceStride;
-}
 template <int O>
 constexpr intptr_t columnRunStep(intptr_t sourceStride) {
   return O == 3 ? sourceStride : -sourceStride;
@@ -476,48 +480,43 @@ template <int O>
 void drawColumnRunsOf16(const DrawArea& a) {
   constexpr int kRows = 16;
   const intptr_t runStep = O == 1 ? a.framePitch : -a.framePitch;
-  const uint8_t* const columnMask = a.columnMask;
   const intptr_t columnStride = a.columnStride;
-  const Pixel16* const source = a.source;
-  const intptr_t sourceStride = a.sourceStride;
-  walkColumnRuns<O, kRows>(
-      a, [=](int i0, int j0, Pixel16* run) __attribute__((always_inline)) {
-        U8x16 cells[8];
-        U8x16 any = U8x16{}, all = ~U8x16{};
-        const uint8_t* column = columnMask + j0 * columnStride + i0;
+  const intptr_t step = columnRunStep<O>(a.sourceStride);
+  const auto drawBlock = [=](const uint8_t* column, const Pixel16* low, Pixel16* run)
+      __attribute__((always_inline)) {
+    U8x16 cells[8];
+    U8x16 any = U8x16{}, all = ~U8x16{};
 #pragma GCC unroll 8
-        for (int j = 0; j < 8; ++j, column += columnStride) {
-          cells[j] = load<U8x16>(column);
-          any |= cells[j];
-          all &= cells[j];
-        }
-        const U64x2 anyWords = reinterpret_cast<U64x2>(any);
-        if ((anyWords[0] | anyWords[1]) == 0) return;  // wholly outside
-        const intptr_t step = columnRunStep<O>(sourceStride);
-        const Pixel16* low = columnRunFirstRow<O, kRows>(source + j0, sourceStride, i0);
-        const Pixel16* high = low + 8 * step;
-        U16x16 s[8], st[8];
+    for (int j = 0; j < 8; ++j, column += columnStride) {
+      cells[j] = load<U8x16>(column);
+      any |= cells[j];
+      all &= cells[j];
+    }
+    const U64x2 anyWords = reinterpret_cast<U64x2>(any);
+    if ((anyWords[0] | anyWords[1]) == 0) return;  // wholly outside
+    const Pixel16* high = low + 8 * step;
+    U16x16 s[8], st[8];
 #pragma GCC unroll 8
-        for (int t = 0; t < 8; ++t, low += step, high += step)
-          s[t] = __builtin_shufflevector(load<U16x8>(low), load<U16x8>(high), 0, 1, 2, 3, 4, 5, 6, 7, 8, 9,
-                                         10, 11, 12, 13, 14, 15);
-        transposeHalves(s, st);
-        const U64x2 allWords = reinterpret_cast<U64x2>(all);
-        if (allWords[0] == kAllInside && allWords[1] == kAllInside) {
+    for (int t = 0; t < 8; ++t, low += step, high += step)
+      s[t] = __builtin_shufflevector(load<U16x8>(low), load<U16x8>(high), 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
+                                     11, 12, 13, 14, 15);
+    transposeHalves(s, st);
+    const U64x2 allWords = reinterpret_cast<U64x2>(all);
+    if (allWords[0] == kAllInside && allWords[1] == kAllInside) {
 #pragma GCC unroll 8
-          for (int j = 0; j < 8; ++j, run += runStep)
-            store(run, st[j]);
-          return;
-        }
+      for (int j = 0; j < 8; ++j, run += runStep)
+        store(run, st[j]);
+      return;
+    }
 #pragma GCC unroll 8
-        for (int j = 0; j < 8; ++j, run += runStep) {
-          U8x16 bytes = cells[j];
-          if constexpr (O == 1)
-            bytes =
-                __builtin_shufflevector(bytes, bytes, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-          store(run, blend(__builtin_convertvector(bytes, U16x16), st[j], load<U16x16>(run)));
-        }
-      });
+    for (int j = 0; j < 8; ++j, run += runStep) {
+      U8x16 bytes = cells[j];
+      if constexpr (O == 1)
+        bytes = __builtin_shufflevector(bytes, bytes, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+      store(run, blend(__builtin_convertvector(bytes, U16x16), st[j], load<U16x16>(run)));
+    }
+  };
+  walkColumnRuns<O, kRows>(a, drawBlock);
 }
 #endif
 
