@@ -205,58 +205,113 @@ inline __m512i quartersOf(const Pixel16* r0, const Pixel16* r1, const Pixel16* r
       reinterpret_cast<U64x4>(low), reinterpret_cast<U64x4>(high), 0, 1, 2, 3, 4, 5, 6, 7));
 }
 
-// Orientations 1 and 3 for an area that brings its mask column by column: 32 stored rows by
-// eight stored columns at a time. A stored column of the block is one frame run of 32 pixels
-// whose mask is 32 bytes in a row, tested into a mask register as it is; the picture's eight
-// columns come out of four 8 x 8 transposes side by side, one in each quarter of a register.
-// Needs rows >= 32 and columns >= 8.
-template <int O>
+// What a column-run block of Rows stored rows by eight stored columns does in registers of its
+// width: 32 rows in 512-bit registers, four 8 x 8 transposes side by side, one in each quarter;
+// 16 rows in 256-bit ones, two, one in each half. A stored column of the block is one frame run
+// whose mask is Rows bytes in a row, tested into a mask register as they are.
+template <int Rows>
+struct RunWidth;
+template <>
+struct RunWidth<32> {
+  using Cells = __m256i;
+  using Pixels = __m512i;
+  static Cells loadCells(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+  static Cells either(Cells x, Cells y) { return _mm256_or_si256(x, y); }
+  static Cells both(Cells x, Cells y) { return _mm256_and_si256(x, y); }
+  static bool none(Cells v) { return _mm256_testz_si256(v, v); }
+  static bool whole(Cells v) {
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(-1))) == -1;
+  }
+  static Cells reversed(Cells v) { return reversedBytes(v); }
+  // Eight pixels of each of the rows at row, eight, 16 and 24 steps on, as its quarters.
+  static Pixels rowsFrom(const Pixel16* row, intptr_t step) {
+    return quartersOf(row, row + 8 * step, row + 16 * step, row + 24 * step);
+  }
+  static void transpose(const Pixels (&in)[8], Pixels (&out)[8]) { transposeQuarters(in, out); }
+  static void store(Pixel16* run, Pixels v) { _mm512_storeu_si512(run, v); }
+  static void draw(Pixel16* run, Cells bytes, Pixels picture) {
+    const __mmask32 show = _mm256_test_epi8_mask(bytes, bytes);
+    const __mmask32 outline = _mm256_cmpeq_epi8_mask(bytes, _mm256_set1_epi8(static_cast<char>(kOutline)));
+    _mm512_mask_storeu_epi16(
+        run, show, _mm512_mask_blend_epi16(outline, picture, _mm512_set1_epi16(static_cast<short>(kBlack))));
+  }
+};
+template <>
+struct RunWidth<16> {
+  using Cells = __m128i;
+  using Pixels = U16x16;
+  static Cells loadCells(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  static Cells either(Cells x, Cells y) { return _mm_or_si128(x, y); }
+  static Cells both(Cells x, Cells y) { return _mm_and_si128(x, y); }
+  static bool none(Cells v) { return _mm_testz_si128(v, v); }
+  static bool whole(Cells v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(-1))) == 0xFFFF; }
+  static Cells reversed(Cells v) {
+    return _mm_shuffle_epi8(v, _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+  }
+  // Eight pixels of each of the rows at row and eight steps on, as its halves.
+  static Pixels rowsFrom(const Pixel16* row, intptr_t step) {
+    auto eight = [](const Pixel16* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    return reinterpret_cast<Pixels>(_mm256_set_m128i(eight(row + 8 * step), eight(row)));
+  }
+  static void transpose(const Pixels (&in)[8], Pixels (&out)[8]) { transposeHalves(in, out); }
+  static void store(Pixel16* run, Pixels v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(run), reinterpret_cast<__m256i>(v));
+  }
+  static void draw(Pixel16* run, Cells bytes, Pixels picture) {
+    const __mmask16 show = _mm_test_epi8_mask(bytes, bytes);
+    const __mmask16 outline = _mm_cmpeq_epi8_mask(bytes, _mm_set1_epi8(static_cast<char>(kOutline)));
+    _mm256_mask_storeu_epi16(run, show,
+                             _mm256_mask_blend_epi16(outline, reinterpret_cast<__m256i>(picture),
+                                                     _mm256_set1_epi16(static_cast<short>(kBlack))));
+  }
+};
+
+// Orientations 1 and 3 for an area that brings its mask column by column: Rows stored rows by
+// eight stored columns at a time, each stored column of the block drawn as one frame run of Rows
+// pixels. Needs rows >= Rows and columns >= 8.
+template <int O, int Rows>
 void drawTurnedRuns(const DrawArea& a) {
-  constexpr int kRows = 32;
+  using W = RunWidth<Rows>;
   const intptr_t runStep = O == 1 ? a.framePitch : -a.framePitch;
   const intptr_t columnStride = a.columnStride;
   const intptr_t step = columnRunStep<O>(a.sourceStride);
-  const auto drawBlock = [=](const uint8_t* column, const Pixel16* r0, Pixel16* run)
+  const auto drawBlock = [=](const uint8_t* column, const Pixel16* row, Pixel16* run)
       __attribute__((always_inline)) {
-    __m256i cells[8];
-    __m256i any = _mm256_setzero_si256(), all = _mm256_set1_epi8(-1);
+    typename W::Cells cells[8];
+    cells[0] = W::loadCells(column);
+    typename W::Cells any = cells[0], all = cells[0];
 #pragma GCC unroll 8
-    for (int j = 0; j < 8; ++j, column += columnStride) {
-      cells[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column));
-      any = _mm256_or_si256(any, cells[j]);
-      all = _mm256_and_si256(all, cells[j]);
+    for (int j = 1; j < 8; ++j) {
+      column += columnStride;
+      cells[j] = W::loadCells(column);
+      any = W::either(any, cells[j]);
+      all = W::both(all, cells[j]);
     }
-    if (_mm256_testz_si256(any, any)) return;  // wholly outside: the frame keeps every pixel
-    const Pixel16* r1 = r0 + 8 * step;
-    const Pixel16* r2 = r1 + 8 * step;
-    const Pixel16* r3 = r2 + 8 * step;
-    __m512i s[8], st[8];
+    if (W::none(any)) return;  // wholly outside: the frame keeps every pixel
+    typename W::Pixels s[8], st[8];
 #pragma GCC unroll 8
-    for (int t = 0; t < 8; ++t, r0 += step, r1 += step, r2 += step, r3 += step)
-      s[t] = quartersOf(r0, r1, r2, r3);
-    transposeQuarters(s, st);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(all, _mm256_set1_epi8(-1))) == -1) {
+    for (int t = 0; t < 8; ++t, row += step)
+      s[t] = W::rowsFrom(row, step);
+    W::transpose(s, st);
+    if (W::whole(all)) {
 #pragma GCC unroll 8
       for (int j = 0; j < 8; ++j, run += runStep)
-        _mm512_storeu_si512(run, st[j]);
+        W::store(run, st[j]);
       return;
     }
 #pragma GCC unroll 8
-    for (int j = 0; j < 8; ++j, run += runStep) {
-      const __m256i bytes = O == 1 ? reversedBytes(cells[j]) : cells[j];
-      const __mmask32 show = _mm256_test_epi8_mask(bytes, bytes);
-      const __mmask32 outline = _mm256_cmpeq_epi8_mask(bytes, _mm256_set1_epi8(static_cast<char>(kOutline)));
-      _mm512_mask_storeu_epi16(
-          run, show, _mm512_mask_blend_epi16(outline, st[j], _mm512_set1_epi16(static_cast<short>(kBlack))));
-    }
+    for (int j = 0; j < 8; ++j, run += runStep)
+      W::draw(run, O == 1 ? W::reversed(cells[j]) : cells[j], st[j]);
   };
-  walkColumnRuns<O, kRows>(a, drawBlock);
+  walkColumnRuns<O, Rows>(a, drawBlock);
 }
 
 template <int O>
 void drawColumns(const DrawArea& a) {
   if (a.columnMask && a.rows >= 32 && a.columns >= 8) {
-    drawTurnedRuns<O>(a);
+    drawTurnedRuns<O, 32>(a);
+  } else if (drawsColumnRuns(a)) {
+    drawTurnedRuns<O, 16>(a);
   } else if (a.rows >= 8 && a.columns >= kLanes) {
     drawTurnedBlocks<O>(a);
   } else {
@@ -264,18 +319,10 @@ void drawColumns(const DrawArea& a) {
   }
 }
 
-// The lines drawRows or drawColumns will use: the mask by columns where drawColumns reads it so.
+// The lines drawRows or drawColumns will use: the mask by columns wherever drawColumns reads it so.
 template <int O>
 void warm(const DrawArea& a) {
-  bool byColumns = false;
-  if constexpr ((O & 1) != 0) {
-    if (a.columnMask && a.rows >= 32 && a.columns >= 8) {
-      byColumns = true;
-    } else if (!(a.rows >= 8 && a.columns >= kLanes)) {
-      byColumns = drawsColumnRuns(a);
-    }
-  }
-  warmLines<O>(a, byColumns);
+  warmLines<O>(a, (O & 1) && drawsColumnRuns(a));
 }
 
 }  // namespace
