@@ -319,14 +319,10 @@ void drawColumns(const DrawArea& a) {
   }
 }
 
-// The lines drawRows or drawColumns will use: the mask by columns wherever drawColumns reads it so.
-template <int O>
-void warm(const DrawArea& a) {
-  warmLines<O>(a, (O & 1) && drawsColumnRuns(a));
-}
-
 }  // namespace
 
-const AreaRoutines avx512AreaRoutines = {"avx512",
-                                         {drawRows<0>, drawColumns<1>, drawRows<2>, drawColumns<3>},
-                                         {warm<0>, warm<1>, warm<2>, warm<3>}};
+const AreaRoutines avx512AreaRoutines = {
+    "avx512",
+    {drawRows<0>, drawColumns<1>, drawRows<2>, drawColumns<3>},
+    // drawColumns reads the mask by columns wherever the sixteen-lane kernels do.
+    {warmAlong<0, 16>, warmAlong<1, 16>, warmAlong<2, 16>, warmAlong<3, 16>}};

@@ -274,9 +274,8 @@ struct TurnedArea {
 // i0 + Rows - 1 - k in 1, where frame runs go right as stored rows go up); run is the frame run
 // of stored column j0, the next column's a frame pitch on in orientation 1, back in 3. A block
 // is too large for the compiler to take into the walk by itself, and calling it for every block
-// costs as much as a tenth of drawing it: drawBlock must be always_inline. The walk copies what
-// it needs of the area first (so must drawBlock): as far as the compiler knows, every store to
-// the frame may change the area, and it would read each field again after each one.
+// costs as much as a tenth of drawing it: drawBlock must be always_inline. Like walkRows, the walk
+// copies what it needs of the area first, and so must drawBlock.
 template <int O, int Rows, typename DrawBlock>
 inline void walkColumnRuns(const DrawArea& a, DrawBlock drawBlock) {
   const int rows = a.rows, columns = a.columns;
