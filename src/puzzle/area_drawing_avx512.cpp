@@ -1,9 +1,10 @@
 // The area kernels for x86-64 processors with AVX-512 (byte and word instructions, and their
 // 128- and 256-bit forms). A cell's mask byte becomes a bit of a mask register, so a block is
 // drawn by one masked store: cells outside are never written and the frame under them is never
-// read, and a row's last block is a shorter masked one instead of an overlapping one. This file
-// alone is compiled with -mavx512bw -mavx512vl; nothing in it runs before the processor has been
-// asked.
+// read. A row or column of blocks ends in a block that overlaps the one before and stores its
+// cells again with the same values; a row too short for one whole block is read through a lane
+// mask. This file alone is compiled with AVX-512 (byte and word, with vector lengths); nothing
+// in it runs before the processor has been asked.
 #include <immintrin.h>
 
 #include "puzzle/area_drawing.h"

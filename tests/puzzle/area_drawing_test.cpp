@@ -9,12 +9,15 @@
 namespace {
 
 // A frame with a margin round the area wide enough for any orientation, and the area's cells
-// placed so that cell (0, 0) lies where each orientation needs it.
+// placed so that cell (0, 0) lies where each orientation needs it. The area is part of a larger
+// stored mask, as a piece clipped on every side is, whose cells round it must not be drawn.
 struct AreaScene {
   static constexpr int kMargin = 4;
+  static constexpr int kTop = 2, kLeft = 3, kStoredExtraRows = 3, kStoredExtraColumns = 5;
   int rows, columns, orientation;
   int width, height;
-  std::vector<uint8_t> mask;
+  int storedWidth, storedHeight;
+  std::vector<uint8_t> stored, mask;
   std::vector<Pixel16> picture, frame;
 
   AreaScene(int r, int c, int o, std::mt19937& random) : rows(r), columns(c), orientation(o) {
@@ -22,14 +25,21 @@ struct AreaScene {
     const int down = (o & 1) ? columns : rows;
     width = across + 2 * kMargin;
     height = down + 2 * kMargin;
+    storedWidth = columns + kStoredExtraColumns;
+    storedHeight = rows + kStoredExtraRows;
     // Runs of one value, so that whole blocks outside, inside and mixed all occur.
-    mask.resize(static_cast<size_t>(rows) * columns);
+    stored.resize(static_cast<size_t>(storedWidth) * storedHeight);
     const uint8_t values[3] = {kOutside, kOutline, kInside};
-    for (size_t i = 0; i < mask.size();) {
+    for (size_t i = 0; i < stored.size();) {
       const uint8_t v = values[random() % 3];
-      for (size_t run = 1 + random() % 20; run > 0 && i < mask.size(); --run)
-        mask[i++] = v;
+      for (size_t run = 1 + random() % 20; run > 0 && i < stored.size(); --run)
+        stored[i++] = v;
     }
+    mask.resize(static_cast<size_t>(rows) * columns);
+    for (int i = 0; i < rows; ++i)
+      for (int j = 0; j < columns; ++j)
+        mask[static_cast<size_t>(i) * columns + j] =
+            stored[static_cast<size_t>(kTop + i) * storedWidth + kLeft + j];
     picture.resize(mask.size());
     for (Pixel16& p : picture)
       p = static_cast<Pixel16>(1 + random() % 0xFFFE);
@@ -52,14 +62,22 @@ struct AreaScene {
   // Drawn from the mask's rows alone, or with its columns too, as a cut builds them.
   std::vector<Pixel16> drawnBy(const AreaRoutines& routines, bool withColumns) const {
     std::vector<Pixel16> out = frame;
-    DrawArea area{mask.data(), columns, picture.data(), columns, origin(out), width, rows, columns};
-    std::vector<uint8_t> byColumns(mask.size());
-    for (int i = 0; i < rows; ++i)
-      for (int j = 0; j < columns; ++j)
-        byColumns[static_cast<size_t>(j) * rows + i] = mask[static_cast<size_t>(i) * columns + j];
+    DrawArea area{stored.data() + kTop * storedWidth + kLeft,
+                  storedWidth,
+                  picture.data(),
+                  columns,
+                  origin(out),
+                  width,
+                  rows,
+                  columns};
+    std::vector<uint8_t> byColumns(stored.size());
+    for (int i = 0; i < storedHeight; ++i)
+      for (int j = 0; j < storedWidth; ++j)
+        byColumns[static_cast<size_t>(j) * storedHeight + i] =
+            stored[static_cast<size_t>(i) * storedWidth + j];
     if (withColumns) {
-      area.columnMask = byColumns.data();
-      area.columnStride = rows;
+      area.columnMask = byColumns.data() + kLeft * storedHeight + kTop;
+      area.columnStride = storedHeight;
     }
     // Warming draws nothing: a frame it touched comes out empty and fails the comparison.
     routines.warm[orientation](area);
