@@ -41,6 +41,14 @@ inline __m512i drawnWords(__m512i cells, __m512i picture, __mmask32& show) {
   return _mm512_mask_blend_epi16(outline, picture, _mm512_set1_epi16(static_cast<short>(kBlack)));
 }
 
+// 32 cells onto the 32 frame pixels from frame on, lane k of bytes and picture on pixel k.
+inline void storeDrawn(Pixel16* frame, __m256i bytes, __m512i picture) {
+  const __mmask32 show = _mm256_test_epi8_mask(bytes, bytes);
+  const __mmask32 outline = _mm256_cmpeq_epi8_mask(bytes, _mm256_set1_epi8(static_cast<char>(kOutline)));
+  _mm512_mask_storeu_epi16(
+      frame, show, _mm512_mask_blend_epi16(outline, picture, _mm512_set1_epi16(static_cast<short>(kBlack))));
+}
+
 // One block of 32 cells of a stored row onto the 32 frame pixels from frame on: lane k shows
 // the row's cell k in orientation 0; in 2 the row runs leftward, and lane k shows cell 31 - k.
 template <int O>
@@ -49,10 +57,7 @@ inline void drawRowBlock(__m256i bytes, __m512i picture, Pixel16* frame) {
     bytes = reversedBytes(bytes);
     picture = reversedWords(picture);
   }
-  const __mmask32 show = _mm256_test_epi8_mask(bytes, bytes);
-  const __mmask32 outline = _mm256_cmpeq_epi8_mask(bytes, _mm256_set1_epi8(static_cast<char>(kOutline)));
-  _mm512_mask_storeu_epi16(
-      frame, show, _mm512_mask_blend_epi16(outline, picture, _mm512_set1_epi16(static_cast<short>(kBlack))));
+  storeDrawn(frame, bytes, picture);
 }
 
 // Orientations 0 and 2: each stored row in blocks of 32 cells, rightward or leftward. A row of
@@ -230,12 +235,7 @@ struct RunWidth<32> {
   }
   static void transpose(const Pixels (&in)[8], Pixels (&out)[8]) { transposeQuarters(in, out); }
   static void store(Pixel16* run, Pixels v) { _mm512_storeu_si512(run, v); }
-  static void draw(Pixel16* run, Cells bytes, Pixels picture) {
-    const __mmask32 show = _mm256_test_epi8_mask(bytes, bytes);
-    const __mmask32 outline = _mm256_cmpeq_epi8_mask(bytes, _mm256_set1_epi8(static_cast<char>(kOutline)));
-    _mm512_mask_storeu_epi16(
-        run, show, _mm512_mask_blend_epi16(outline, picture, _mm512_set1_epi16(static_cast<short>(kBlack))));
-  }
+  static void draw(Pixel16* run, Cells bytes, Pixels picture) { storeDrawn(run, bytes, picture); }
 };
 template <>
 struct RunWidth<16> {

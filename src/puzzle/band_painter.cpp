@@ -198,15 +198,26 @@ void BandPainter::DrawStrip(const Job& job, int strip) const {
   const int top = stripTop(job.frameHeight, job.strips, strip);
   const int bottom = stripTop(job.frameHeight, job.strips, strip + 1) - 1;
   const AreaRoutines& routines = areaRoutines();
+  const int first = job.stripStart[strip];
   const int end = job.stripStart[strip + 1];
-  for (int k = job.stripStart[strip]; k < end; ++k) {
-    DrawArea part;
+  // Each area's part on the strip is found once, when it is warmed, and kept until it is drawn.
+  constexpr int kKept = kWarmAhead + 1;
+  DrawArea parts[kKept];
+  bool shows[kKept] = {};
+  const auto clip = [&](int k) {
+    const int slot = (k - first) % kKept;
+    shows[slot] = areaInRows(job.areas[job.order[k]], top, bottom, parts[slot]);
+    return slot;
+  };
+  for (int k = first; k < end && k < first + kWarmAhead; ++k)
+    clip(k);
+  for (int k = first; k < end; ++k) {
     if (k + kWarmAhead < end) {
-      const PieceArea& ahead = job.areas[job.order[k + kWarmAhead]];
-      if (areaInRows(ahead, top, bottom, part)) warmIfSmall(routines, part, ahead.orientation);
+      const int slot = clip(k + kWarmAhead);
+      if (shows[slot]) warmIfSmall(routines, parts[slot], job.areas[job.order[k + kWarmAhead]].orientation);
     }
-    const PieceArea& whole = job.areas[job.order[k]];
-    if (areaInRows(whole, top, bottom, part)) routines.draw[whole.orientation](part);
+    const int slot = (k - first) % kKept;
+    if (shows[slot]) routines.draw[job.areas[job.order[k]].orientation](parts[slot]);
   }
 }
 
